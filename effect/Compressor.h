@@ -1,0 +1,58 @@
+// Stereo-linked peak compressor driven by one amount control. One detector
+// sees both channels and yields one gain for both.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+struct CompressorState {
+    float envelope = 0.0f;
+    float gain = 1.0f;
+    float gainStep = 0.0f;
+    int32_t countdown = 0;
+};
+
+struct Compressor {
+    CompressorState state;
+    // Block constants from the amount.
+    float threshold = 1.0f;
+    float makeup = 1.0f;
+    float exponent = 0.0f;
+    float attack = 0.0f;
+    float release = 0.0f;
+    float phatBlend = 0.2f;
+
+    // amount 0..1 sets threshold -30·a dB, ratio 1+7·a, make-up +12·a dB,
+    // attack 10-9·a ms, release 150-100·a ms and the phat share.
+    void setAmount(float amount, float rate)
+    {
+        threshold = std::max(std::pow(10.0f, 0.05f * (-30.0f * amount)), 0.000001f);
+        makeup = std::pow(10.0f, 0.05f * (12.0f * amount));
+        exponent = 1.0f / (1.0f + 7.0f * amount) - 1.0f;
+        attack = std::exp(-1.0f / ((10.0f - 9.0f * amount) * 0.001f * rate));
+        release = std::exp(-1.0f / ((150.0f - 100.0f * amount) * 0.001f * rate));
+        phatBlend = 0.2f + 0.45f * amount;
+    }
+
+    void reset() { state = CompressorState{}; }
+
+    // The gain for this frame. A new target is computed every sixteenth frame
+    // and approached in sixteen equal steps, so pow() stays out of most frames.
+    float nextGain(float left, float right)
+    {
+        const float peak = std::max(std::fabs(left), std::fabs(right));
+        const float c = peak > state.envelope ? attack : release;
+        state.envelope = c * state.envelope + (1.0f - c) * peak;
+        if (state.countdown < 1) {
+            const float level = state.envelope / threshold;
+            const float target = makeup * std::pow(std::max(level, 1.0f), exponent);
+            state.gainStep = (target - state.gain) * 0.0625f;
+            state.countdown = 15;
+        } else {
+            state.countdown -= 1;
+        }
+        state.gain = state.gain + state.gainStep;
+        return state.gain;
+    }
+};

@@ -1,0 +1,72 @@
+// Tube and mech saturation in parallel, blended with the dry input.
+#pragma once
+
+#include <algorithm>
+
+#include "Biquad.h"
+
+// [7/6] Pade approximant of tanh. At +-4.97 it is within 7e-7 of +-1, so the
+// hard limits join it without a visible step.
+inline float fastTanh(float z)
+{
+    if (z > 4.97f) return 1.0f;
+    if (z < -4.97f) return -1.0f;
+    const float z2 = z * z;
+    return z * (135135.0f + z2 * (17325.0f + z2 * (378.0f + z2))) /
+           (135135.0f + z2 * (62370.0f + z2 * (3150.0f + 28.0f * z2)));
+}
+
+// The cubic is deliberately not scaled to meet the limits: the small step at
+// |v| = 1 is part of the mech character.
+inline float mechClip(float v, float u)
+{
+    if (v >= 1.0f) return 1.0f;
+    if (v <= -1.0f) return -1.0f;
+    return v - 0.15f * u * (v * v * v);
+}
+
+// Everything of the stage that depends only on the frame's smoothed amounts,
+// shared by the left and right channel.
+struct SaturationAmounts {
+    bool active = false;
+    bool tubeOn = false;
+    bool mechOn = false;
+    float tube = 0.0f;
+    float mech = 0.0f;
+    float tubeDrive = 1.0f;
+    float tubeBias = 0.0f;
+    float tubeAtRest = 0.0f;  // fastTanh(bias): keeps a zero input at zero output
+    float mechDrive = 1.0f;
+    float dryWeight = 1.0f;
+    float scale = 1.0f;
+
+    SaturationAmounts(bool switchOn, float t, float u)
+    {
+        active = switchOn && std::max(t, u) > 0.0001f;
+        if (!active) return;
+        tube = t;
+        mech = u;
+        tubeOn = t > 0.0001f;
+        mechOn = u > 0.0001f;
+        tubeBias = 0.08f * t;
+        tubeDrive = 1.0f + 19.0f * t;
+        if (tubeOn) tubeAtRest = fastTanh(tubeBias);
+        mechDrive = 1.0f + 29.0f * u;
+        dryWeight = std::max(1.0f - (t + u), 0.0f);
+        scale = std::max(t + u, 1.0f);
+    }
+};
+
+// One channel's sample. The mech shelves advance only while mech is running.
+inline float saturate(const SaturationAmounts& s, float x, Biquad& mechLowShelf, Biquad& mechHighShelf)
+{
+    if (!s.active) return x;
+    float tube = 0.0f;
+    if (s.tubeOn) tube = s.tube * (fastTanh(s.tubeDrive * x + s.tubeBias) - s.tubeAtRest);
+    float mech = 0.0f;
+    if (s.mechOn) {
+        const float tilted = mechHighShelf.process(mechLowShelf.process(x));
+        mech = s.mech * mechClip(s.mechDrive * tilted, s.mech);
+    }
+    return (s.dryWeight * x + tube + mech) / s.scale;
+}

@@ -1,0 +1,41 @@
+// A parameter descriptor: how a normalized host value 0..1 maps to the plain
+// value in the parameter's own unit, and how a plain value is shown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kez {
+
+enum class ParameterKind : int32_t {
+    Continuous = 0,
+    Integer = 1,
+    Switch = 2,
+    Choice = 3,
+};
+
+struct Parameter {
+    ParameterKind kind = ParameterKind::Continuous;
+    std::string id;
+    std::string name;
+    std::string unit;
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    float defaultValue = 0.0f;
+    float skew = 1.0f;
+    bool logarithmic = false;
+    int32_t decimals = 2;
+    bool automatable = true;
+    std::vector<std::string> choices;
+
+    // Both mappings allocate nothing: toPlain runs on the audio thread.
+    float toPlain(float normalized) const;
+    float toNormalized(float plain) const;
+    std::string formatValue(float plain) const;
+
+private:
+    bool mapsGeometrically() const { return logarithmic && minValue > 0.0f && maxValue > 0.0f; }
+};
+
+}  // namespace kez

@@ -1,0 +1,97 @@
+#include "Plugin.h"
+
+#include <cmath>
+
+namespace kez {
+
+static_assert(std::atomic<float>::is_always_lock_free, "value cells must be lock-free on every target");
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+Plugin::Plugin() = default;
+
+Plugin::~Plugin() = default;
+
+void Plugin::prepare(double, int32_t) {}
+void Plugin::reset() {}
+void Plugin::parameterChanged(int32_t, float) {}
+void Plugin::saveExtraState(std::vector<uint8_t>&) {}
+void Plugin::loadExtraState(const uint8_t*, uint32_t) {}
+bool Plugin::formatParameter(int32_t, std::string&, float) { return false; }
+
+int32_t Plugin::addParameter(const Parameter& descriptor)
+{
+    parameters.push_back(descriptor);
+    try {
+        values.push_back(std::make_unique<std::atomic<float>>(descriptor.toNormalized(descriptor.defaultValue)));
+    } catch (...) {
+        parameters.pop_back();  // keep the two lists the same length
+        throw;
+    }
+    return numParameters() - 1;
+}
+
+float Plugin::normalizedValue(int32_t index) const
+{
+    if (index < 0 || index >= numParameters()) return 0.0f;
+    return values[static_cast<size_t>(index)]->load(std::memory_order_relaxed);
+}
+
+float Plugin::plainValue(int32_t index) const
+{
+    const size_t i = static_cast<size_t>(index);
+    return parameters[i].toPlain(values[i]->load(std::memory_order_relaxed));
+}
+
+void Plugin::store(int32_t index, float normalized)
+{
+    const size_t i = static_cast<size_t>(index);
+    values[i]->store(normalized, std::memory_order_relaxed);
+    parameterChanged(index, parameters[i].toPlain(normalized));
+}
+
+// A NaN is refused rather than stored: once in a cell it would silence the
+// effect's smoothed controls and travel into the host's saved project.
+void Plugin::setNormalized(int32_t index, float value)
+{
+    if (index < 0 || index >= numParameters() || std::isnan(value)) return;
+    float v = value;
+    if (v > 1.0f) v = 1.0f;
+    if (v < 0.0f) v = 0.0f;
+    store(index, v);
+}
+
+void Plugin::setPlain(int32_t index, float plain)
+{
+    if (index < 0 || index >= numParameters() || std::isnan(plain)) return;
+    float n = parameters[static_cast<size_t>(index)].toNormalized(plain);
+    if (n > 1.0f) n = 1.0f;
+    if (n < 0.0f) n = 0.0f;
+    store(index, n);
+}
+
+std::string Plugin::parameterText(int32_t index)
+{
+    const float plain = plainValue(index);
+    std::string text;
+    if (formatParameter(index, text, plain)) return text;
+    return parameters[static_cast<size_t>(index)].formatValue(plain);
+}
+
+void Plugin::resume()
+{
+    if (!prepared) {
+        prepare(sampleRate, blockSize);
+        prepared = true;
+    }
+    reset();
+    midiInCount = 0;  // what arrived while suspended belongs to no block
+}
+
+bool Plugin::sendMidi(const MidiMessage& message)
+{
+    if (midiOutCount >= kMaxMidiEvents) return false;
+    midiOut[midiOutCount++] = message;
+    return true;
+}
+
+}  // namespace kez

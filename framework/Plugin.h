@@ -1,0 +1,133 @@
+// The framework's abstract plug-in: one object per instance a host creates.
+// The host never sees it; the VST 2.4 adapter builds the record the host
+// talks to and forwards every call here.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Parameter.h"
+#include "ProcessBlock.h"
+#include "Program.h"
+
+namespace kez {
+
+namespace vst {
+struct AEffect;
+template <int Capacity>
+struct EventList;
+using VstEvents = EventList<2>;
+using audioMasterCallback = intptr_t (*)(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
+                                         void* ptr, float opt);
+}  // namespace vst
+
+class Plugin {
+public:
+    Plugin();
+    virtual ~Plugin();
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    // Called before the first block and after any change of sample rate or
+    // block size, on the thread that resumes or processes, never during a
+    // block. May allocate; must not call back into the host.
+    virtual void prepare(double sampleRate, int32_t blockSize);
+
+    // Clears the running signal state. Called on resume and, on the audio
+    // thread, before the first block after a program or chunk was loaded.
+    // Must not allocate or lock.
+    virtual void reset();
+
+    // One host block on the audio thread. Must not allocate, lock or block.
+    virtual void process(ProcessBlock& block) = 0;
+
+    // After every store into a value cell, on the thread that stored it
+    // (host GUI/automation thread or audio thread). Must not allocate or lock.
+    virtual void parameterChanged(int32_t index, float plain);
+
+    // Effect-private bytes appended to the state chunk; host thread.
+    virtual void saveExtraState(std::vector<uint8_t>& out);
+
+    // Effect-private bytes from a restored chunk, only when there are some;
+    // host thread.
+    virtual void loadExtraState(const uint8_t* data, uint32_t size);
+
+    // Custom display text; return false to use the parameter's default text.
+    // Host thread; may allocate.
+    virtual bool formatParameter(int32_t index, std::string& text, float plain);
+
+    // Parameters. Registration happens only in the effect's constructor.
+    int32_t addParameter(const Parameter& descriptor);
+    int32_t numParameters() const { return static_cast<int32_t>(parameters.size()); }
+    const Parameter& parameter(int32_t index) const { return parameters[static_cast<size_t>(index)]; }
+    float normalizedValue(int32_t index) const;
+    // The caller passes a valid index: the audio thread reads through this.
+    float plainValue(int32_t index) const;
+    void setNormalized(int32_t index, float value);
+    void setPlain(int32_t index, float plain);
+    std::string parameterText(int32_t index);
+
+    // Programs and the state chunk.
+    void addProgram(const char* name, std::vector<float>&& plainValues);
+    int32_t numPrograms() const { return static_cast<int32_t>(programs.size()); }
+    const Program& program(int32_t index) const { return programs[static_cast<size_t>(index)]; }
+    void setProgram(int32_t index);
+    std::span<const uint8_t> getChunk();
+    bool setChunk(const uint8_t* data, size_t size);
+
+    // Processing switched on by the host.
+    void resume();
+
+    // The block driver and the MIDI intake, defined by the host adapter.
+    void processBlock(float** inputs, float** outputs, int32_t numSamples);
+    intptr_t receiveEvents(const vst::VstEvents* list);
+
+    // Appends an outgoing MIDI message for the current block; false when the
+    // queue is full. Only meaningful with sendsMidi set.
+    bool sendMidi(const MidiMessage& message);
+
+    // Fields, in this order; the effect's constructor sets the identity.
+    vst::AEffect* aeffect = nullptr;
+    vst::audioMasterCallback hostCallback = nullptr;
+    const char* effectName = nullptr;
+    const char* vendorName = nullptr;
+    int32_t uniqueId = 0;
+    int32_t version = 0;
+    bool isSynth = false;
+    int32_t numInputs = 2;
+    int32_t numOutputs = 2;
+    bool receivesMidi = false;
+    bool sendsMidi = false;
+    int32_t initialDelay = 0;
+    int32_t tailSize = 1;
+    std::vector<Parameter> parameters;
+    std::vector<std::unique_ptr<std::atomic<float>>> values;
+    std::vector<Program> programs;
+    int32_t currentProgram = 0;
+    double sampleRate = 44100.0;
+    int32_t blockSize = 128;
+    bool prepared = false;
+    std::atomic<bool> programChanged{false};
+    std::vector<uint8_t> chunkBuffer;
+    MidiMessage midiIn[kMaxMidiEvents] = {};
+    int32_t midiInCount = 0;
+    MidiMessage midiOut[kMaxMidiEvents] = {};
+    // The host's wire form of outgoing MIDI: 1024 events, 1024 pointers and a
+    // list header with room for 1024 pointers. Its layout belongs to the plug-in
+    // format, so only storage of the right size lives here; the adapter checks
+    // the size at compile time and writes it before anything reads it.
+    static constexpr size_t kHostEventStagingBytes =
+        kMaxMidiEvents * (32 + 2 * sizeof(void*)) + 2 * sizeof(void*);
+    alignas(8) unsigned char hostEventStaging[kHostEventStagingBytes];
+    int32_t midiOutCount = 0;
+
+private:
+    void store(int32_t index, float normalized);
+};
+
+}  // namespace kez

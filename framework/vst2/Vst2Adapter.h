@@ -1,0 +1,26 @@
+// Builds the host-facing record for any Plugin. The exported entry point
+// passes the effect's factory; tests pass their own.
+#pragma once
+
+#include "Vst2Abi.h"
+
+namespace kez {
+class Plugin;
+}
+
+namespace kez::vst {
+
+using PluginFactory = Plugin* (*)();
+
+// Asks the host's version, creates the plug-in and links it to a new record.
+// Returns null when the host refuses or anything fails; nothing leaks and no
+// exception leaves.
+AEffect* openInstance(audioMasterCallback host, PluginFactory create) noexcept;
+
+// The record's callbacks, exposed for the block driver and for tests.
+intptr_t dispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+void setParameter(AEffect* effect, int32_t index, float value);
+float getParameter(AEffect* effect, int32_t index);
+void processReplacing(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames);
+
+}  // namespace kez::vst

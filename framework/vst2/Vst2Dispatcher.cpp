@@ -1,0 +1,223 @@
+// The host's opcodes: names, texts, settings, programs, chunks and events.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "../Plugin.h"
+#include "HostText.h"
+#include "Vst2Adapter.h"
+
+namespace kez::vst {
+
+namespace {
+
+constexpr const char* kDefaultProgramName = "Default";
+
+bool validParameter(const Plugin& plugin, int32_t index) { return index >= 0 && index < plugin.numParameters(); }
+
+intptr_t canDo(const Plugin& plugin, const char* text)
+{
+    const bool receives = plugin.isSynth || plugin.receivesMidi;
+    if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
+        return receives ? 1 : -1;
+    if (std::strcmp(text, "sendVstEvents") == 0 || std::strcmp(text, "sendVstMidiEvent") == 0)
+        return plugin.sendsMidi ? 1 : -1;
+    if (std::strcmp(text, "receiveVstTimeInfo") == 0) return 1;
+    if (std::strcmp(text, "bypass") == 0 || std::strcmp(text, "offline") == 0) return -1;
+    return 0;
+}
+
+intptr_t pinProperties(const Plugin& plugin, int32_t index, void* ptr, bool input)
+{
+    const int32_t count = input ? plugin.numInputs : plugin.numOutputs;
+    if (index < 0 || ptr == nullptr || index >= count) return 0;
+    auto* pin = static_cast<VstPinProperties*>(ptr);
+    std::memset(pin, 0, sizeof *pin);
+    const char* prefix = input ? "In" : "Out";
+    // Cutting a long pin number short is the intended bound, not an error.
+    const int labelLength = std::snprintf(pin->label, sizeof pin->label, "%s %d", prefix, index + 1);
+    const int shortLength = std::snprintf(pin->shortLabel, sizeof pin->shortLabel, "%s%d", prefix, index + 1);
+    static_cast<void>(labelLength);
+    static_cast<void>(shortLength);
+    pin->flags = kVstPinIsActive;
+    if (index % 2 == 0 && index + 1 < count) pin->flags |= kVstPinIsStereo;
+    return 1;
+}
+
+intptr_t parameterProperties(const Plugin& plugin, int32_t index, void* ptr)
+{
+    if (ptr == nullptr || !validParameter(plugin, index)) return 0;
+    auto* properties = static_cast<VstParameterProperties*>(ptr);
+    std::memset(properties, 0, sizeof *properties);
+    const Parameter& parameter = plugin.parameter(index);
+    copyHostText(properties->label, parameter.name.c_str(), kPropertyLabelLimit);
+    copyHostText(properties->shortLabel, parameter.name.c_str(), kPropertyShortLabelLimit);
+    switch (parameter.kind) {
+    case ParameterKind::Integer:
+    case ParameterKind::Choice:
+        properties->flags = kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
+        properties->minInteger = static_cast<int32_t>(parameter.minValue);
+        properties->maxInteger = static_cast<int32_t>(parameter.maxValue);
+        properties->stepInteger = 1;
+        properties->largeStepInteger = 1;
+        break;
+    case ParameterKind::Switch:
+        properties->flags = kVstParameterIsSwitch;
+        break;
+    case ParameterKind::Continuous:
+        break;
+    }
+    return 1;
+}
+
+intptr_t textEntry(Plugin& plugin, int32_t index, const char* text)
+{
+    if (text == nullptr || !validParameter(plugin, index)) return 0;
+    const Parameter& parameter = plugin.parameter(index);
+    if (parameter.kind == ParameterKind::Choice) {
+        for (size_t i = 0; i < parameter.choices.size(); ++i) {
+            if (parameter.choices[i] == text) {
+                plugin.setPlain(index, static_cast<float>(i));
+                return 1;
+            }
+        }
+        return 0;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    if (end == text) return 0;
+    const float plain = static_cast<float>(number);
+    if (plain != plain) return 0;  // a NaN would change nothing; say so
+    plugin.setPlain(index, plain);
+    return 1;
+}
+
+intptr_t programNameIndexed(const Plugin& plugin, int32_t index, void* ptr)
+{
+    if (index < 0) return 0;
+    const bool none = plugin.numPrograms() == 0;
+    if (none ? index != 0 : index >= plugin.numPrograms()) return 0;
+    if (ptr != nullptr)
+        copyHostText(ptr, none ? kDefaultProgramName : plugin.program(index).name.c_str(), kProgramNameLimit);
+    return 1;
+}
+
+void currentProgramName(const Plugin& plugin, void* ptr)
+{
+    const char* name = "";
+    if (plugin.numPrograms() == 0)
+        name = kDefaultProgramName;
+    else if (plugin.currentProgram >= 0 && plugin.currentProgram < plugin.numPrograms())
+        name = plugin.program(plugin.currentProgram).name.c_str();
+    copyHostText(ptr, name, kProgramNameLimit);
+}
+
+intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                  float opt)
+{
+    switch (opcode) {
+    case effClose:
+        delete &plugin;
+        std::free(effect);
+        return 0;
+    case effSetProgram:
+        plugin.setProgram(static_cast<int32_t>(value));
+        return 0;
+    case effGetProgram:
+        return plugin.currentProgram;
+    case effGetProgramName:
+        if (ptr != nullptr) currentProgramName(plugin, ptr);
+        return 0;
+    case effGetParamLabel:
+        if (ptr != nullptr && validParameter(plugin, index))
+            copyHostText(ptr, plugin.parameter(index).unit.c_str(), kParameterTextLimit);
+        return 0;
+    case effGetParamDisplay:
+        if (validParameter(plugin, index)) {
+            const std::string text = plugin.parameterText(index);
+            if (ptr != nullptr) copyHostText(ptr, text.c_str(), kParameterTextLimit);
+        }
+        return 0;
+    case effGetParamName:
+        if (ptr != nullptr && validParameter(plugin, index))
+            copyHostText(ptr, plugin.parameter(index).name.c_str(), kParameterTextLimit);
+        return 0;
+    case effSetSampleRate:
+        plugin.sampleRate = static_cast<double>(opt);
+        plugin.prepared = false;
+        return 0;
+    case effSetBlockSize:
+        plugin.blockSize = static_cast<int32_t>(value);
+        plugin.prepared = false;
+        return 0;
+    case effMainsChanged:
+        if (value != 0) plugin.resume();
+        return 0;
+    case effGetChunk: {
+        if (ptr == nullptr) return 0;
+        const std::span<const uint8_t> chunk = plugin.getChunk();
+        *static_cast<const void**>(ptr) = chunk.data();
+        return static_cast<intptr_t>(chunk.size());
+    }
+    case effSetChunk:
+        if (value <= 0) return 0;
+        return plugin.setChunk(static_cast<const uint8_t*>(ptr), static_cast<size_t>(value)) ? 1 : 0;
+    case effProcessEvents:
+        if (ptr != nullptr) plugin.receiveEvents(static_cast<const VstEvents*>(ptr));
+        return 1;
+    case effCanBeAutomated:
+        return validParameter(plugin, index) && plugin.parameter(index).automatable ? 1 : 0;
+    case effString2Parameter:
+        return textEntry(plugin, index, static_cast<const char*>(ptr));
+    case effGetProgramNameIndexed:
+        return programNameIndexed(plugin, index, ptr);
+    case effGetInputProperties:
+        return pinProperties(plugin, index, ptr, true);
+    case effGetOutputProperties:
+        return pinProperties(plugin, index, ptr, false);
+    case effGetPlugCategory:
+        return plugin.isSynth ? kPlugCategSynth : kPlugCategEffect;
+    case effGetEffectName:
+        if (ptr != nullptr) copyHostText(ptr, plugin.effectName, kEffectNameLimit);
+        return 1;
+    case effGetVendorString:
+        if (ptr != nullptr) copyHostText(ptr, plugin.vendorName, kVendorTextLimit);
+        return 1;
+    case effGetProductString:
+        if (ptr != nullptr) copyHostText(ptr, plugin.effectName, kVendorTextLimit);
+        return 1;
+    case effGetVendorVersion:
+        return plugin.version;
+    case effCanDo:
+        return ptr != nullptr ? canDo(plugin, static_cast<const char*>(ptr)) : 0;
+    case effGetTailSize:
+        return plugin.tailSize;
+    case effGetParameterProperties:
+        return parameterProperties(plugin, index, ptr);
+    case effGetVstVersion:
+        return kVstVersion;
+    case effSetProcessPrecision:
+        return value == kVstProcessPrecision32 ? 1 : 0;
+    case effGetNumMidiInputChannels:
+        return plugin.isSynth || plugin.receivesMidi ? 16 : 0;
+    case effGetNumMidiOutputChannels:
+        return plugin.sendsMidi ? 16 : 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+intptr_t dispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+    Plugin* plugin = effect != nullptr ? static_cast<Plugin*>(effect->object) : nullptr;
+    if (plugin == nullptr || opcode < 1 || opcode > kLastEffectOpcode) return 0;
+    try {
+        return dispatch(effect, *plugin, opcode, index, value, ptr, opt);
+    } catch (...) {
+        return 0;  // out of memory building a text or chunk: refuse, never unwind into the host
+    }
+}
+
+}  // namespace kez::vst

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Every test: native, both ARM builds under qemu, and the sanitizer builds.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/setup.sh
+start=$SECONDS
+jobs="$(nproc)"
+run_preset() {
+  local preset="$1"
+  echo "=== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  ctest --preset "$preset"
+}
+for preset in native armhf arm64 native-asan native-tsan; do
+  run_preset "$preset"
+done
+echo "All test runs passed in $((SECONDS - start)) s."
