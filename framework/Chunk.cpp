@@ -18,6 +18,12 @@ constexpr uint8_t kMagic[4] = {'K', 'E', 'Z', 'P'};
 constexpr uint32_t kFormatVersion = 2;
 constexpr size_t kHeaderBytes = 12;
 
+void appendBytes(std::vector<uint8_t>& out, const void* bytes, size_t count)
+{
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < count; ++i) out.push_back(p[i]);
+}
+
 void appendU32(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -106,7 +112,7 @@ void Plugin::setProgram(int32_t index)
 std::span<const uint8_t> Plugin::getChunk()
 {
     chunkBuffer.clear();
-    chunkBuffer.insert(chunkBuffer.end(), std::begin(kMagic), std::end(kMagic));
+    appendBytes(chunkBuffer, kMagic, sizeof kMagic);
     appendU32(chunkBuffer, kFormatVersion);
     appendU32(chunkBuffer, static_cast<uint32_t>(parameters.size()));
     for (size_t i = 0; i < parameters.size(); ++i) {
@@ -114,14 +120,14 @@ std::span<const uint8_t> Plugin::getChunk()
         const size_t length = std::min<size_t>(id.size(), 255);
         const float normalized = values[i]->load(std::memory_order_relaxed);
         chunkBuffer.push_back(static_cast<uint8_t>(length));
-        chunkBuffer.insert(chunkBuffer.end(), id.begin(), id.begin() + static_cast<std::ptrdiff_t>(length));
+        appendBytes(chunkBuffer, id.data(), length);
         appendF32(chunkBuffer, parameters[i].toPlain(normalized));
         appendF32(chunkBuffer, normalized);
     }
     std::vector<uint8_t> extra;
     saveExtraState(extra);
     appendU32(chunkBuffer, static_cast<uint32_t>(extra.size()));
-    chunkBuffer.insert(chunkBuffer.end(), extra.begin(), extra.end());
+    appendBytes(chunkBuffer, extra.data(), extra.size());
     return {chunkBuffer.data(), chunkBuffer.size()};
 }
 

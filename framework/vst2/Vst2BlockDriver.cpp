@@ -139,7 +139,7 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numSamples)
     midiInCount = 0;
 
     if (midiOutCount > 0 && hostCallback != nullptr && aeffect != nullptr && sendsMidi) {
-        auto& staging = *reinterpret_cast<HostEventStaging*>(hostEventStaging);
+        auto& staging = *static_cast<HostEventStaging*>(static_cast<void*>(hostEventStaging));
         for (int32_t i = 0; i < midiOutCount; ++i) {
             VstMidiEvent& event = staging.events[i];
             std::memset(&event, 0, sizeof event);

@@ -35,10 +35,11 @@ intptr_t pinProperties(const Plugin& plugin, int32_t index, void* ptr, bool inpu
     std::memset(pin, 0, sizeof *pin);
     const char* prefix = input ? "In" : "Out";
     // Cutting a long pin number short is the intended bound, not an error.
-    const int labelLength = std::snprintf(pin->label, sizeof pin->label, "%s %d", prefix, index + 1);
-    const int shortLength = std::snprintf(pin->shortLabel, sizeof pin->shortLabel, "%s%d", prefix, index + 1);
-    static_cast<void>(labelLength);
-    static_cast<void>(shortLength);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+    std::snprintf(pin->label, sizeof pin->label, "%s %d", prefix, index + 1);
+    std::snprintf(pin->shortLabel, sizeof pin->shortLabel, "%s%d", prefix, index + 1);
+#pragma GCC diagnostic pop
     pin->flags = kVstPinIsActive;
     if (index % 2 == 0 && index + 1 < count) pin->flags |= kVstPinIsStereo;
     return 1;
