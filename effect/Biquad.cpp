@@ -23,6 +23,7 @@ ShelfTerms shelfTerms(float frequency, float amplitude, float rate)
 
 }  // namespace
 
+template <>
 void Biquad::setLowShelf(float frequency, float amplitude, float rate)
 {
     const auto [a, ap1, am1, c, beta] = shelfTerms(frequency, amplitude, rate);
@@ -34,6 +35,7 @@ void Biquad::setLowShelf(float frequency, float amplitude, float rate)
     a2 = ((ap1 + am1 * c) - beta) / a0;
 }
 
+template <>
 void Biquad::setHighShelf(float frequency, float amplitude, float rate)
 {
     const auto [a, ap1, am1, c, beta] = shelfTerms(frequency, amplitude, rate);

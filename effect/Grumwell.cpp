@@ -10,13 +10,20 @@ namespace {
 // Shelf amplitudes 10^(gainDb / 40) of the fixed colouring filters.
 float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
 
+// Frames per run through the stages: long enough to amortise the loop set-up,
+// short enough for the run's samples to stay in the first-level cache.
+constexpr int32_t kRunLength = 64;
+
 float decibelsToGain(float db) { return std::pow(10.0f, 0.05f * db); }
 
-// Whatever the chain did, the host only ever receives finite samples within +-2.
-float limitOutput(float y)
+// Whatever the chain did, the host only ever receives finite samples within
+// +-2. y - y is 0 exactly when y is finite; for finite y the two comparisons
+// below are a plain clamp (and map to min/max instructions).
+Stereo limitOutput(Stereo y)
 {
-    if (!std::isfinite(y)) return 0.0f;
-    return std::clamp(y, -2.0f, 2.0f);
+    const Stereo atLeast = select(y > -2.0f, y, uniform<Stereo>(-2.0f));
+    const Stereo clamped = select(atLeast < 2.0f, atLeast, uniform<Stereo>(2.0f));
+    return select(y - y == 0.0f, clamped, uniform<Stereo>(0.0f));
 }
 
 }  // namespace
@@ -90,7 +97,6 @@ void Grumwell::process(kez::ProcessBlock& block)
 
     // Block-rate work.
     const float volumeTarget = decibelsToGain(volumeDb);
-    compressor.setAmount(amount, rate);
     if (filterOn) {
         lowPass[0].setCutoff(cutoffHz, resonance);
         lowPass[1].setCutoff(cutoffHz, resonance);
@@ -100,8 +106,17 @@ void Grumwell::process(kez::ProcessBlock& block)
     // Fully open and flat, the filter would only cost time.
     const bool filterActive = filterOn && (resonance > 0.01f || cutoffHz < 17500.0f);
     const bool compActive = amount > 0.0001f && compOn;
+    // The constants are only read by an active compressor, so an inactive one
+    // skips their two powers and two exponentials.
+    if (compActive) compressor.setAmount(amount, rate);
     const float phatBlend = compressor.phatBlend;
     const float phatDry = 1.0f - phatBlend;
+
+    // A smoother that has settled on its target stays bit for bit where it
+    // is, so the whole block can use its value and the saturation amounts
+    // derived from it without per-sample work.
+    const bool steady = tubeSmoother.settledOn(tubeTarget) && mechSmoother.settledOn(mechTarget) &&
+                        volumeSmoother.settledOn(volumeTarget) && mixSmoother.settledOn(mixTarget);
 
     float* const* inputs = block.inputs;
     const float* inL = inputs != nullptr && block.numInputs >= 1 ? inputs[0] : nullptr;
@@ -110,37 +125,76 @@ void Grumwell::process(kez::ProcessBlock& block)
     float* outL = outputs != nullptr && block.numOutputs >= 1 ? outputs[0] : nullptr;
     float* outR = outputs != nullptr && block.numOutputs >= 2 ? outputs[1] : nullptr;
 
-    for (int32_t i = 0; i < numSamples; ++i) {
-        const float t = tubeSmoother.next(tubeTarget);
-        const float u = mechSmoother.next(mechTarget);
-        const float vol = volumeSmoother.next(volumeTarget);
-        const float mix = mixSmoother.next(mixTarget);
-        const SaturationAmounts saturation(distOn, t, u);
+    // The loop runs on local copies of the state, left and right side by
+    // side. Besides pairing the channels this lets the compiler keep the state
+    // in registers: the host's buffers are floats too, and writing them would
+    // otherwise force every state back through memory on every sample.
+    StereoBiquad lowShelf = sideBySide(mechLowShelf);
+    StereoBiquad highShelf = sideBySide(mechHighShelf);
+    StereoBiquad phat = sideBySide(phatShelf);
+    StereoLowPassFilter filter = sideBySide(lowPass);
+    Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
+    Compressor comp = compressor;
 
-        // Both inputs are read before any output is written: in-place is safe.
-        const float dryL = inL != nullptr ? inL[i] : 0.0f;
-        float left = saturate(saturation, dryL, mechLowShelf[0], mechHighShelf[0]);
-        if (filterActive) left = lowPass[0].process(left);
+    float t = tube.value, u = mech.value;
+    float vol = volume.value, wetShare = mix.value;
+    SaturationAmounts saturation(distOn, t, u);
 
-        const float dryR = inR != nullptr ? inR[i] : 0.0f;
-        float right = saturate(saturation, dryR, mechLowShelf[1], mechHighShelf[1]);
-        if (filterActive) right = lowPass[1].process(right);
+    // Frames go through the chain a short run at a time, one stage after the
+    // other: each stage's loop then keeps its own state in registers. The
+    // stages before the compressor do not depend on it, so the order of the
+    // work changes and the arithmetic does not.
+    for (int32_t start = 0; start < numSamples; start += kRunLength) {
+        const int32_t count = std::min(kRunLength, numSamples - start);
+        // Every input of the run is read before any output is written, so
+        // in-place processing is safe.
+        Stereo dry[kRunLength];
+        Stereo wet[kRunLength];
 
+        // Saturation, both channels side by side.
+        for (int32_t j = 0; j < count; ++j) {
+            if (!steady) {
+                t = tube.next(tubeTarget);
+                u = mech.next(mechTarget);
+                saturation = SaturationAmounts(distOn, t, u);
+            }
+            dry[j] = Stereo{inL != nullptr ? inL[start + j] : 0.0f, inR != nullptr ? inR[start + j] : 0.0f};
+            wet[j] = saturate(saturation, dry[j], lowShelf, highShelf);
+        }
+
+        // The resonant low-pass.
+        if (filterActive)
+            for (int32_t j = 0; j < count; ++j) wet[j] = filter.process(wet[j]);
+
+        // The compressor: one detector for both channels keeps the stereo
+        // image in place; phat mode blends in a bass-shelved compressed copy.
         if (compActive) {
-            const float gain = compressor.nextGain(left, right);
-            const float compressedL = gain * left;
-            const float compressedR = gain * right;
-            if (phatOn) {
-                left = phatDry * left + phatBlend * phatShelf[0].process(compressedL);
-                right = phatDry * right + phatBlend * phatShelf[1].process(compressedR);
-            } else {
-                left = compressedL;
-                right = compressedR;
+            for (int32_t j = 0; j < count; ++j) {
+                const float gain = comp.nextGain(wet[j][0], wet[j][1]);
+                const Stereo compressed = gain * wet[j];
+                wet[j] = phatOn ? phatDry * wet[j] + phatBlend * phat.process(compressed) : compressed;
             }
         }
 
         // Volume scales only the wet signal; master off passes the dry input.
-        if (outL != nullptr) outL[i] = limitOutput(masterOn ? dryL + mix * (left * vol - dryL) : dryL);
-        if (outR != nullptr) outR[i] = limitOutput(masterOn ? dryR + mix * (right * vol - dryR) : dryR);
+        for (int32_t j = 0; j < count; ++j) {
+            if (!steady) {
+                vol = volume.next(volumeTarget);
+                wetShare = mix.next(mixTarget);
+            }
+            const Stereo out = limitOutput(masterOn ? dry[j] + wetShare * (wet[j] * vol - dry[j]) : dry[j]);
+            if (outL != nullptr) outL[start + j] = out[0];
+            if (outR != nullptr) outR[start + j] = out[1];
+        }
     }
+
+    keepState(lowShelf, mechLowShelf);
+    keepState(highShelf, mechHighShelf);
+    keepState(phat, phatShelf);
+    keepState(filter, lowPass);
+    tubeSmoother = tube;
+    mechSmoother = mech;
+    volumeSmoother = volume;
+    mixSmoother = mix;
+    compressor = comp;
 }

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
-struct LowPassFilter {
+#include "Stereo.h"
+
+template <typename Sample>
+struct LowPassFilterOf {
     float rate = 44100.0f;
     float maxCutoff = 21609.0f;
-    float a1 = 1.0f;
-    float a2 = 0.0f;
-    float a3 = 0.0f;
-    float ic1eq = 0.0f;
-    float ic2eq = 0.0f;
+    Sample a1 = uniform<Sample>(1.0f);
+    Sample a2 = uniform<Sample>(0.0f);
+    Sample a3 = uniform<Sample>(0.0f);
+    Sample ic1eq = uniform<Sample>(0.0f);
+    Sample ic2eq = uniform<Sample>(0.0f);
 
     void setRate(float sampleRate)
     {
@@ -33,17 +36,44 @@ struct LowPassFilter {
 
     void reset()
     {
-        ic1eq = 0.0f;
-        ic2eq = 0.0f;
+        ic1eq = uniform<Sample>(0.0f);
+        ic2eq = uniform<Sample>(0.0f);
     }
 
-    float process(float x)
+    Sample process(Sample x)
     {
-        const float d = x - ic2eq;
-        const float band = a1 * ic1eq + a2 * d;
-        const float low = ic2eq + a2 * ic1eq + a3 * d;
+        const Sample d = x - ic2eq;
+        const Sample band = a1 * ic1eq + a2 * d;
+        const Sample low = ic2eq + a2 * ic1eq + a3 * d;
         ic1eq = 2.0f * band - ic1eq;
         ic2eq = 2.0f * low - ic2eq;
         return low;
     }
 };
+
+// One channel's filter.
+using LowPassFilter = LowPassFilterOf<float>;
+
+// Both channels run side by side for the length of a block.
+using StereoLowPassFilter = LowPassFilterOf<Stereo>;
+
+inline StereoLowPassFilter sideBySide(const LowPassFilter (&pair)[2])
+{
+    const LowPassFilter& l = pair[0];
+    const LowPassFilter& r = pair[1];
+    return {l.rate,
+            l.maxCutoff,
+            Stereo{l.a1, r.a1},
+            Stereo{l.a2, r.a2},
+            Stereo{l.a3, r.a3},
+            Stereo{l.ic1eq, r.ic1eq},
+            Stereo{l.ic2eq, r.ic2eq}};
+}
+
+inline void keepState(const StereoLowPassFilter& stereo, LowPassFilter (&pair)[2])
+{
+    for (int c = 0; c < 2; ++c) {
+        pair[c].ic1eq = stereo.ic1eq[c];
+        pair[c].ic2eq = stereo.ic2eq[c];
+    }
+}

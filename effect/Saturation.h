@@ -4,25 +4,28 @@
 #include <algorithm>
 
 #include "Biquad.h"
+#include "Stereo.h"
 
 // [7/6] Pade approximant of tanh. At +-4.97 it is within 7e-7 of +-1, so the
-// hard limits join it without a visible step.
-inline float fastTanh(float z)
+// hard limits join it without a visible step. Written without branches so
+// that both channels can take it at once; outside the limits the curve's
+// value is computed and discarded.
+template <typename Sample>
+inline Sample fastTanh(Sample z)
 {
-    if (z > 4.97f) return 1.0f;
-    if (z < -4.97f) return -1.0f;
-    const float z2 = z * z;
-    return z * (135135.0f + z2 * (17325.0f + z2 * (378.0f + z2))) /
-           (135135.0f + z2 * (62370.0f + z2 * (3150.0f + 28.0f * z2)));
+    const Sample z2 = z * z;
+    const Sample curve = z * (135135.0f + z2 * (17325.0f + z2 * (378.0f + z2))) /
+                         (135135.0f + z2 * (62370.0f + z2 * (3150.0f + 28.0f * z2)));
+    return select(z > 4.97f, uniform<Sample>(1.0f), select(z < -4.97f, uniform<Sample>(-1.0f), curve));
 }
 
 // The cubic is deliberately not scaled to meet the limits: the small step at
 // |v| = 1 is part of the mech character.
-inline float mechClip(float v, float u)
+template <typename Sample>
+inline Sample mechClip(Sample v, float u)
 {
-    if (v >= 1.0f) return 1.0f;
-    if (v <= -1.0f) return -1.0f;
-    return v - 0.15f * u * (v * v * v);
+    const Sample cubic = v - 0.15f * u * (v * v * v);
+    return select(v >= 1.0f, uniform<Sample>(1.0f), select(v <= -1.0f, uniform<Sample>(-1.0f), cubic));
 }
 
 // Everything of the stage that depends only on the frame's smoothed amounts,
@@ -57,15 +60,18 @@ struct SaturationAmounts {
     }
 };
 
-// One channel's sample. The mech shelves advance only while mech is running.
-inline float saturate(const SaturationAmounts& s, float x, Biquad& mechLowShelf, Biquad& mechHighShelf)
+// One sample of a channel, or of both side by side. The mech shelves advance
+// only while mech is running.
+template <typename Sample>
+inline Sample saturate(const SaturationAmounts& s, Sample x, BiquadOf<Sample>& mechLowShelf,
+                       BiquadOf<Sample>& mechHighShelf)
 {
     if (!s.active) return x;
-    float tube = 0.0f;
+    Sample tube = uniform<Sample>(0.0f);
     if (s.tubeOn) tube = s.tube * (fastTanh(s.tubeDrive * x + s.tubeBias) - s.tubeAtRest);
-    float mech = 0.0f;
+    Sample mech = uniform<Sample>(0.0f);
     if (s.mechOn) {
-        const float tilted = mechHighShelf.process(mechLowShelf.process(x));
+        const Sample tilted = mechHighShelf.process(mechLowShelf.process(x));
         mech = s.mech * mechClip(s.mechDrive * tilted, s.mech);
     }
     return (s.dryWeight * x + tube + mech) / s.scale;

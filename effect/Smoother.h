@@ -2,12 +2,22 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 
 struct Smoother {
     float value = 0.0f;
     float coeff = 0.002f;
 
     void setTimeConstant(float rate, float seconds) { coeff = 1.0f - std::exp(-1.0f / (rate * seconds)); }
+
+    // True when next(target) would leave the value exactly as it is, and so
+    // would every later step towards the same target. Compared bit for bit, so
+    // that a signed zero or a NaN never counts as settled.
+    bool settledOn(float target) const
+    {
+        const float after = value + coeff * (target - value);
+        return std::memcmp(&after, &value, sizeof value) == 0;
+    }
 
     float next(float target)
     {
