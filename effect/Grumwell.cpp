@@ -19,11 +19,23 @@ float decibelsToGain(float db) { return std::pow(10.0f, 0.05f * db); }
 // Whatever the chain did, the host only ever receives finite samples within
 // +-2. y - y is 0 exactly when y is finite; for finite y the two comparisons
 // below are a plain clamp (and map to min/max instructions).
-Stereo limitOutput(Stereo y)
+template <typename Sample>
+Sample limitOutput(Sample y)
 {
-    const Stereo atLeast = select(y > -2.0f, y, uniform<Stereo>(-2.0f));
-    const Stereo clamped = select(atLeast < 2.0f, atLeast, uniform<Stereo>(2.0f));
-    return select(y - y == 0.0f, clamped, uniform<Stereo>(0.0f));
+    const Sample atLeast = select(y > -2.0f, y, uniform<Sample>(-2.0f));
+    const Sample clamped = select(atLeast < 2.0f, atLeast, uniform<Sample>(2.0f));
+    return select(y - y == 0.0f, clamped, uniform<Sample>(0.0f));
+}
+
+// The output stage alone, for a block in which every stage passes its input
+// through unchanged and the controls hold still: a plain loop over one
+// channel, which the compiler turns into SIMD over frames.
+void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool masterOn, float wetShare, float vol)
+{
+    for (int32_t i = 0; i < numSamples; ++i) {
+        const float dry = in[i];
+        out[i] = limitOutput(masterOn ? dry + wetShare * (dry * vol - dry) : dry);
+    }
 }
 
 }  // namespace
@@ -86,9 +98,10 @@ void Grumwell::process(kez::ProcessBlock& block)
     const float tubeTarget = 0.01f * plainValue(kTube);
     const float mechTarget = 0.01f * plainValue(kMech);
     const bool distOn = switchOn(kDistOn);
-    const float cutoffHz = std::min(0.4f * rate, plainValue(kCutoff));
-    const float resonance = std::min(0.0085f * plainValue(kRes), 0.85f);
     const bool filterOn = switchOn(kFilterOn);
+    // The cutoff's geometric mapping costs a power; only the filter reads it.
+    const float cutoffHz = filterOn ? std::min(0.4f * rate, plainValue(kCutoff)) : 0.0f;
+    const float resonance = std::min(0.0085f * plainValue(kRes), 0.85f);
     const float amount = 0.01f * plainValue(kAmount);
     const bool phatOn = switchOn(kPhat);
     const bool compOn = switchOn(kCompOn);
@@ -96,7 +109,11 @@ void Grumwell::process(kez::ProcessBlock& block)
     const bool masterOn = switchOn(kMasterOn);
 
     // Block-rate work.
-    const float volumeTarget = decibelsToGain(volumeDb);
+    if (volumeDb != volumeGainDb) {
+        volumeGainDb = volumeDb;
+        volumeGain = decibelsToGain(volumeDb);
+    }
+    const float volumeTarget = volumeGain;
     if (filterOn) {
         lowPass[0].setCutoff(cutoffHz, resonance);
         lowPass[1].setCutoff(cutoffHz, resonance);
@@ -140,6 +157,12 @@ void Grumwell::process(kez::ProcessBlock& block)
     float vol = volume.value, wetShare = mix.value;
     SaturationAmounts saturation(distOn, t, u);
 
+    if (steady && !saturation.active && !filterActive && !compActive && inL != nullptr && inR != nullptr) {
+        if (outL != nullptr) mixUnprocessed(inL, outL, numSamples, masterOn, wetShare, vol);
+        if (outR != nullptr) mixUnprocessed(inR, outR, numSamples, masterOn, wetShare, vol);
+        return;
+    }
+
     // Frames go through the chain a short run at a time, one stage after the
     // other: each stage's loop then keeps its own state in registers. The
     // stages before the compressor do not depend on it, so the order of the
@@ -151,15 +174,20 @@ void Grumwell::process(kez::ProcessBlock& block)
         Stereo dry[kRunLength];
         Stereo wet[kRunLength];
 
-        // Saturation, both channels side by side.
-        for (int32_t j = 0; j < count; ++j) {
-            if (!steady) {
+        for (int32_t j = 0; j < count; ++j)
+            dry[j] = Stereo{inL != nullptr ? inL[start + j] : 0.0f, inR != nullptr ? inR[start + j] : 0.0f};
+
+        // Saturation, both channels side by side. With settled amounts the
+        // loop sees them as constants and keeps them in registers.
+        if (steady) {
+            for (int32_t j = 0; j < count; ++j) wet[j] = saturate(saturation, dry[j], lowShelf, highShelf);
+        } else {
+            for (int32_t j = 0; j < count; ++j) {
                 t = tube.next(tubeTarget);
                 u = mech.next(mechTarget);
                 saturation = SaturationAmounts(distOn, t, u);
+                wet[j] = saturate(saturation, dry[j], lowShelf, highShelf);
             }
-            dry[j] = Stereo{inL != nullptr ? inL[start + j] : 0.0f, inR != nullptr ? inR[start + j] : 0.0f};
-            wet[j] = saturate(saturation, dry[j], lowShelf, highShelf);
         }
 
         // The resonant low-pass.

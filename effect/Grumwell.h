@@ -1,6 +1,8 @@
 // Stereo saturation, resonant low-pass and compressor.
 #pragma once
 
+#include <limits>
+
 #include "Biquad.h"
 #include "Compressor.h"
 #include "LowPassFilter.h"
@@ -43,6 +45,10 @@ public:
     Smoother mixSmoother;
     Smoother volumeSmoother;
     Compressor compressor;
+    // The volume target of the last block and the decibels it came from, so
+    // that an unchanged volume costs no power of ten.
+    float volumeGainDb = std::numeric_limits<float>::quiet_NaN();
+    float volumeGain = 1.0f;
 
 private:
     void registerParameters();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Stereo.h"
 
@@ -17,15 +18,24 @@ struct LowPassFilterOf {
     Sample ic1eq = uniform<Sample>(0.0f);
     Sample ic2eq = uniform<Sample>(0.0f);
 
+    // What the coefficients were computed for: a block with the same settings
+    // keeps them instead of paying for tan() again. NaN matches no setting.
+    float coefficientsCutoff = std::numeric_limits<float>::quiet_NaN();
+    float coefficientsResonance = std::numeric_limits<float>::quiet_NaN();
+
     void setRate(float sampleRate)
     {
         rate = sampleRate;
         maxCutoff = 0.49f * sampleRate;  // keeps tan() away from its pole at Nyquist
+        coefficientsCutoff = std::numeric_limits<float>::quiet_NaN();
     }
 
     // Once per block. resonance 0..1 runs the damping from 2 (Q 0.5) to 0.02.
     void setCutoff(float cutoffHz, float resonance)
     {
+        if (cutoffHz == coefficientsCutoff && resonance == coefficientsResonance) return;
+        coefficientsCutoff = cutoffHz;
+        coefficientsResonance = resonance;
         const float angle = cutoffHz < 5.0f ? 15.707964f / rate : std::min(cutoffHz, maxCutoff) * 3.1415927f / rate;
         const float g = std::tan(angle);
         const float k = resonance < 0.0f ? 2.0f : 2.0f - 1.98f * std::min(resonance, 1.0f);
@@ -67,7 +77,9 @@ inline StereoLowPassFilter sideBySide(const LowPassFilter (&pair)[2])
             Stereo{l.a2, r.a2},
             Stereo{l.a3, r.a3},
             Stereo{l.ic1eq, r.ic1eq},
-            Stereo{l.ic2eq, r.ic2eq}};
+            Stereo{l.ic2eq, r.ic2eq},
+            l.coefficientsCutoff,
+            l.coefficientsResonance};
 }
 
 inline void keepState(const StereoLowPassFilter& stereo, LowPassFilter (&pair)[2])
