@@ -6,7 +6,56 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__aarch64__)
+
 typedef float Stereo __attribute__((vector_size(2 * sizeof(float))));
+
+template <typename Mask>
+inline Stereo select(Mask condition, Stereo a, Stereo b)
+{
+    return condition ? a : b;
+}
+
+#else
+
+// Without SIMD the compiler would emulate the vector type through memory;
+// a pair of floats with the same operators stays in registers.
+struct Stereo {
+    float lane[2];
+
+    float operator[](int i) const { return lane[i]; }
+    float& operator[](int i) { return lane[i]; }
+};
+
+struct StereoMask {
+    bool lane[2];
+};
+
+#define GRUMWELL_STEREO_ARITHMETIC(op)                                                                   \
+    inline Stereo operator op(Stereo a, Stereo b) { return {{a.lane[0] op b.lane[0], a.lane[1] op b.lane[1]}}; } \
+    inline Stereo operator op(float a, Stereo b) { return {{a op b.lane[0], a op b.lane[1]}}; }                 \
+    inline Stereo operator op(Stereo a, float b) { return {{a.lane[0] op b, a.lane[1] op b}}; }
+GRUMWELL_STEREO_ARITHMETIC(+)
+GRUMWELL_STEREO_ARITHMETIC(-)
+GRUMWELL_STEREO_ARITHMETIC(*)
+GRUMWELL_STEREO_ARITHMETIC(/)
+#undef GRUMWELL_STEREO_ARITHMETIC
+
+#define GRUMWELL_STEREO_COMPARISON(op) \
+    inline StereoMask operator op(Stereo a, float b) { return {{a.lane[0] op b, a.lane[1] op b}}; }
+GRUMWELL_STEREO_COMPARISON(<)
+GRUMWELL_STEREO_COMPARISON(<=)
+GRUMWELL_STEREO_COMPARISON(>)
+GRUMWELL_STEREO_COMPARISON(>=)
+GRUMWELL_STEREO_COMPARISON(==)
+#undef GRUMWELL_STEREO_COMPARISON
+
+inline Stereo select(StereoMask condition, Stereo a, Stereo b)
+{
+    return {{condition.lane[0] ? a.lane[0] : b.lane[0], condition.lane[1] ? a.lane[1] : b.lane[1]}};
+}
+
+#endif
 
 // A sample type filled with one value: float stays float, Stereo gets it in
 // both lanes.
@@ -19,12 +68,5 @@ constexpr Sample uniform(float value)
         return Sample{value, value};
 }
 
-// The branch-free choice for SIMD lanes, and the plain one for scalars, so
-// that one formula serves both.
+// The plain choice for scalars, so that one formula serves both.
 inline float select(bool condition, float a, float b) { return condition ? a : b; }
-
-template <typename Mask>
-inline Stereo select(Mask condition, Stereo a, Stereo b)
-{
-    return condition ? a : b;
-}
