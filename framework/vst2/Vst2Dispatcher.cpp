@@ -35,11 +35,16 @@ intptr_t pinProperties(const Plugin& plugin, int32_t index, void* ptr, bool inpu
     std::memset(pin, 0, sizeof *pin);
     const char* prefix = input ? "In" : "Out";
     // Cutting a long pin number short is the intended bound, not an error.
+    // Only gcc knows this warning; clang would warn about the pragma itself.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
     std::snprintf(pin->label, sizeof pin->label, "%s %d", prefix, index + 1);
     std::snprintf(pin->shortLabel, sizeof pin->shortLabel, "%s%d", prefix, index + 1);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     pin->flags = kVstPinIsActive;
     if (index % 2 == 0 && index + 1 < count) pin->flags |= kVstPinIsStereo;
     return 1;
