@@ -15,4 +15,7 @@ run_preset() {
 for preset in native armhf arm64 native-asan native-tsan; do
   run_preset "$preset"
 done
+# Every fuzz target over its seed corpus for a bounded time, with the sanitizers.
+echo "=== fuzz"
+bash scripts/fuzz.sh 20
 echo "All test runs passed in $((SECONDS - start)) s."

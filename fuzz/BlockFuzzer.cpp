@@ -1,0 +1,162 @@
+// A host session in fast forward: blocks of any size (zero and negative
+// included) with any samples, in place or not, with one or two channels,
+// interleaved with event lists, parameter writes, text entry, program
+// changes, chunks and changes of sample rate and block size.
+//
+// After every block each sample in every output channel the host gave is
+// finite and within +-2, a refused block touches nothing, and no value cell
+// ever holds a NaN or leaves 0..1.
+#include "FuzzHost.h"
+
+using namespace fuzz;
+
+namespace {
+
+// What the plug-in finds in an output it was supposed to fill but did not.
+float unwritten()
+{
+    const uint32_t bits = 0x7FC0DEADu;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+enum class Layout { Separate, InPlace, Crossed, OneChannel, MonoIn, NoInputs, NoOutputs, LeftInPlace, Count };
+
+void processBlock(Instance& instance, FuzzedDataProvider& in)
+{
+    int32_t frames;
+    switch (in.ConsumeIntegralInRange<int>(0, 9)) {
+    case 8: frames = 0; break;
+    case 9: frames = in.ConsumeIntegralInRange<int32_t>(std::numeric_limits<int32_t>::min(), -1); break;
+    default: frames = in.ConsumeIntegralInRange<int32_t>(1, 1024); break;
+    }
+    // A refused block still gets real buffers: it must leave them alone.
+    const size_t n = frames > 0 ? static_cast<size_t>(frames) : 8;
+    std::vector<float> inL(n), inR(n), outL(n, unwritten()), outR(n, unwritten());
+    fillSamples(in, inL.data(), n);
+    fillSamples(in, inR.data(), n);
+
+    const auto layout = static_cast<Layout>(in.ConsumeIntegralInRange<int>(0, static_cast<int>(Layout::Count) - 1));
+    std::vector<float*> inputs{inL.data(), inR.data()};
+    std::vector<float*> outputs{outL.data(), outR.data()};
+    float** inputArray = inputs.data();
+    float** outputArray = outputs.data();
+    switch (layout) {
+    case Layout::Separate: break;
+    case Layout::InPlace: outputs = inputs; break;
+    case Layout::Crossed: outputs = {inR.data(), inL.data()}; break;
+    case Layout::OneChannel: inputs[1] = nullptr; outputs[1] = nullptr; break;
+    case Layout::MonoIn: inputs[1] = nullptr; break;
+    case Layout::NoInputs: inputArray = nullptr; break;
+    case Layout::NoOutputs: outputArray = nullptr; break;
+    case Layout::LeftInPlace: outputs[0] = inL.data(); break;
+    case Layout::Count: break;
+    }
+    if (layout == Layout::InPlace || layout == Layout::Crossed) outputArray = outputs.data();
+
+    const std::vector<float> keptInL = inL, keptInR = inR, keptOutL = outL, keptOutR = outR;
+    instance.effect->processReplacing(instance.effect, inputArray, outputArray, frames);
+
+    if (frames < 1) {
+        auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+            return std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+        };
+        require(same(inL, keptInL) && same(inR, keptInR) && same(outL, keptOutL) && same(outR, keptOutR),
+                "a block of no frames touched a buffer");
+        return;
+    }
+    requireOutputsValid(outputArray, 2, frames);
+}
+
+void writeParameter(Instance& instance, FuzzedDataProvider& in)
+{
+    const int32_t index = consumeIndex(in, Grumwell::kNumParameters);
+    const float value = consumeFloat(in);
+    const float before = instance.effect->getParameter(instance.effect, index);
+    instance.effect->setParameter(instance.effect, index, value);
+    const float after = instance.effect->getParameter(instance.effect, index);
+    if (index < 0 || index >= Grumwell::kNumParameters)
+        require(before == 0.0f && after == 0.0f, "an invalid index reads as 0");
+    else if (value >= 0.0f && value <= 1.0f)
+        require(after == value, "a normalized value in range is stored as given");
+}
+
+void enterText(Instance& instance, FuzzedDataProvider& in)
+{
+    static constexpr const char* kTexts[] = {"nan", "inf", "-inf", "1e39", "-1e39", "0x1p-149", "-6.5", "100", "0", "abc"};
+    const std::string text = in.ConsumeBool() ? std::string(in.PickValueInArray(kTexts)) : in.ConsumeRandomLengthString(24);
+    std::vector<char> stored(text.begin(), text.end());
+    stored.push_back('\0');
+    instance.dispatch(effString2Parameter, consumeIndex(in, Grumwell::kNumParameters), 0, stored.data());
+}
+
+void loadChunk(Instance& instance, FuzzedDataProvider& in)
+{
+    std::vector<uint8_t> bytes;
+    if (in.ConsumeBool()) {
+        void* address = nullptr;
+        const intptr_t size = instance.dispatch(effGetChunk, 0, 0, &address);
+        const auto* own = static_cast<const uint8_t*>(address);
+        bytes.assign(own, own + size);
+        const int edits = in.ConsumeIntegralInRange<int>(0, 6);
+        for (int e = 0; e < edits; ++e)
+            bytes[in.ConsumeIntegralInRange<size_t>(0, bytes.size() - 1)] = in.ConsumeIntegral<uint8_t>();
+    } else {
+        bytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 200));
+    }
+    instance.dispatch(effSetChunk, 0, static_cast<intptr_t>(bytes.size()), bytes.data());
+}
+
+void changeHostSettings(Instance& instance, FuzzedDataProvider& in)
+{
+    switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+    case 0: instance.dispatch(effSetSampleRate, 0, 0, nullptr, consumeFloat(in)); break;
+    case 1: instance.dispatch(effSetBlockSize, 0, in.ConsumeIntegralInRange<intptr_t>(-8, 8192)); break;
+    case 2: instance.dispatch(effMainsChanged, 0, in.ConsumeIntegralInRange<intptr_t>(0, 1)); break;
+    case 3: hostAnswers().answerTime = !hostAnswers().answerTime; break;
+    default: {
+        VstTimeInfo& time = hostAnswers().time;
+        time.samplePos = in.ConsumeFloatingPoint<double>();
+        time.sampleRate = in.ConsumeFloatingPoint<double>();
+        time.ppqPos = in.ConsumeFloatingPoint<double>();
+        time.tempo = in.ConsumeFloatingPoint<double>();
+        time.barStartPos = in.ConsumeFloatingPoint<double>();
+        time.cycleStartPos = in.ConsumeFloatingPoint<double>();
+        time.cycleEndPos = in.ConsumeFloatingPoint<double>();
+        time.timeSigNumerator = in.ConsumeIntegral<int32_t>();
+        time.timeSigDenominator = in.ConsumeIntegral<int32_t>();
+        time.flags = in.ConsumeIntegral<int32_t>();
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    Instance instance;
+    for (int step = 0; step < 48 && in.remaining_bytes() > 0; ++step) {
+        switch (in.ConsumeIntegralInRange<int>(0, 9)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3: processBlock(instance, in); break;
+        case 4: writeParameter(instance, in); break;
+        case 5: instance.dispatch(effSetProgram, 0, in.ConsumeIntegralInRange<intptr_t>(-1, 7)); break;
+        case 6: loadChunk(instance, in); break;
+        case 7: {
+            EventListBuilder events(in);
+            require(instance.dispatch(effProcessEvents, 0, 0, events.list()) == 1, "effProcessEvents answers 1");
+            break;
+        }
+        case 8: enterText(instance, in); break;
+        default: changeHostSettings(instance, in); break;
+        }
+        instance.requireCellsValid();
+    }
+    processPlainBlock(instance, 64);
+    return 0;
+}
