@@ -23,6 +23,12 @@ float unwritten()
 
 enum class Layout { Separate, InPlace, Crossed, OneChannel, MonoIn, NoInputs, NoOutputs, LeftInPlace, Count };
 
+// The same bits, so that a NaN left in place counts as unchanged.
+FUZZ_UNTRACED bool same(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
 void processBlock(Instance& instance, FuzzedDataProvider& in)
 {
     int32_t frames;
@@ -59,9 +65,6 @@ void processBlock(Instance& instance, FuzzedDataProvider& in)
     instance.effect->processReplacing(instance.effect, inputArray, outputArray, frames);
 
     if (frames < 1) {
-        auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
-            return std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-        };
         require(same(inL, keptInL) && same(inR, keptInR) && same(outL, keptOutL) && same(outR, keptOutR),
                 "a block of no frames touched a buffer");
         return;

@@ -27,21 +27,21 @@ public:
 
     void* data() { return bytes.data(); }
 
-    bool untouched() const
+    FUZZ_UNTRACED bool untouched() const
     {
         for (size_t i = 0; i < bytes.size(); ++i)
             if (bytes[i] != (i < size ? kFill : kCanary)) return false;
         return true;
     }
 
-    void requireCanaries() const
+    FUZZ_UNTRACED void requireCanaries() const
     {
         for (size_t i = size; i < bytes.size(); ++i) require(bytes[i] == kCanary, "a write went past the buffer's limit");
     }
 
     // A text of at most fieldSize - 1 characters at `offset`, NUL-terminated
     // within the field.
-    size_t requireTerminated(size_t offset, size_t fieldSize) const
+    FUZZ_UNTRACED size_t requireTerminated(size_t offset, size_t fieldSize) const
     {
         for (size_t i = 0; i < fieldSize; ++i)
             if (bytes[offset + i] == 0) return offset + i;
@@ -50,7 +50,7 @@ public:
 
     // A host text buffer: terminated within the limit, and nothing after the
     // terminating NUL changed.
-    void requireText() const
+    FUZZ_UNTRACED void requireText() const
     {
         const size_t end = requireTerminated(0, size);
         for (size_t i = end + 1; i < size; ++i) require(bytes[i] == kFill, "a byte after the text's NUL changed");

@@ -24,6 +24,11 @@ namespace fuzz {
 
 using namespace kez::vst;
 
+// The targets' own checks and sample loops run over every byte and sample;
+// tracing their comparisons for coverage only slows the search without
+// telling the fuzzer anything about the plug-in.
+#define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+
 // libFuzzer reports an abort as a crash and keeps the input that caused it.
 [[noreturn]] inline void fail(const char* what)
 {
@@ -98,7 +103,7 @@ public:
     // The plug-in's own view, for what a host cannot observe.
     const Grumwell& plugin() const { return *static_cast<const Grumwell*>(effect->object); }
 
-    std::vector<uint32_t> cellBits() const
+    FUZZ_UNTRACED std::vector<uint32_t> cellBits() const
     {
         std::vector<uint32_t> bits(static_cast<size_t>(effect->numParams));
         for (int32_t i = 0; i < effect->numParams; ++i) {
@@ -109,7 +114,7 @@ public:
     }
 
     // No value the host reads back may be NaN or outside 0..1.
-    void requireCellsValid() const
+    FUZZ_UNTRACED void requireCellsValid() const
     {
         for (int32_t i = 0; i < effect->numParams; ++i) {
             const float v = effect->getParameter(effect, i);
@@ -190,7 +195,7 @@ private:
 
 // Samples as a host may deliver them: ordinary audio, silence, huge values,
 // subnormals, infinities, NaNs and raw bit patterns, with specials spliced in.
-inline void fillSamples(FuzzedDataProvider& in, float* samples, size_t count)
+FUZZ_UNTRACED inline void fillSamples(FuzzedDataProvider& in, float* samples, size_t count)
 {
     uint64_t state = in.ConsumeIntegral<uint64_t>() | 1u;
     auto next = [&state] {
@@ -226,7 +231,7 @@ inline void fillSamples(FuzzedDataProvider& in, float* samples, size_t count)
 
 // Checks a block's outputs: every sample of every channel the host gave is
 // finite and within +-2.
-inline void requireOutputsValid(float* const* outputs, int32_t numOutputs, int32_t frames)
+FUZZ_UNTRACED inline void requireOutputsValid(float* const* outputs, int32_t numOutputs, int32_t frames)
 {
     if (outputs == nullptr) return;
     for (int32_t c = 0; c < numOutputs; ++c) {
