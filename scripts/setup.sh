@@ -2,6 +2,15 @@
 # Installs whatever Debian packages from scripts/packages.txt are missing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# Entries written name:arch come from another Debian architecture, which dpkg
+# must know before apt can find them (apt-get update runs below when they are
+# missing).
+native_arch="$(dpkg --print-architecture)"
+for arch in $(grep -v '^#' "$here/packages.txt" | grep -oE ':[a-z0-9]+$' | tr -d ':' | sort -u); do
+  if [[ "$arch" != "$native_arch" ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    dpkg --add-architecture "$arch"
+  fi
+done
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
