@@ -16,6 +16,10 @@ namespace __cxxabiv1 {
 struct __cxa_eh_globals;
 }
 
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
 namespace {
 struct alignas(16) EhGlobalsStorage {
     unsigned char bytes[64];
@@ -33,3 +37,8 @@ __cxxabiv1::__cxa_eh_globals* __cxa_get_globals_fast() noexcept
     return reinterpret_cast<__cxxabiv1::__cxa_eh_globals*>(&ehGlobals);
 }
 }
+
+// The runtime's emergency exception storage is allocated when the library is
+// loaded and never released by the runtime itself: without this, every load
+// and unload cycle of the library would leak it.
+__attribute__((destructor)) static void releaseRuntimeStorage() { __gnu_cxx::__freeres(); }
