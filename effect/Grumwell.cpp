@@ -157,7 +157,10 @@ void Grumwell::process(kez::ProcessBlock& block)
     float vol = volume.value, wetShare = mix.value;
     SaturationAmounts saturation(distOn, t, u);
 
-    if (steady && !saturation.active && !filterActive && !compActive && inL != nullptr && inR != nullptr) {
+    // The plain loops finish one channel before they read the other, so they
+    // may not run when an output lies on the other channel's input.
+    if (steady && !saturation.active && !filterActive && !compActive && inL != nullptr && inR != nullptr &&
+        outL != inR && outR != inL) {
         if (outL != nullptr) mixUnprocessed(inL, outL, numSamples, masterOn, wetShare, vol);
         if (outR != nullptr) mixUnprocessed(inR, outR, numSamples, masterOn, wetShare, vol);
         return;
