@@ -1,0 +1,31 @@
+// Counts the heap and lock calls of the calling thread while armed, and can
+// make chosen allocations fail. The definitions live in this executable, so
+// the dynamic linker binds the plug-in library's calls to them as well.
+#pragma once
+
+namespace interposer {
+
+struct Counts {
+    long allocations = 0;  // successful: malloc, calloc, realloc, the aligned forms
+    long frees = 0;        // of non-null pointers, realloc's release included
+    long failed = 0;       // allocations made to fail
+    long locks = 0;        // mutex, rwlock and spin lock acquisitions, tries included
+};
+
+enum class Failure {
+    None,
+    Only,       // the chosen allocation fails, later ones succeed
+    FromThere,  // the chosen allocation and every later one fail, as when memory has run out
+};
+
+// Starts counting on this thread. With a failure mode, `nth` (from 1) picks
+// the allocation that fails.
+void arm(Failure failure = Failure::None, long nth = 0);
+Counts disarm();
+
+// Whether the global symbol lookup, which the plug-in's calls go through,
+// ends at these definitions.
+bool allocatorInterposed();
+bool locksInterposed();
+
+}  // namespace interposer
