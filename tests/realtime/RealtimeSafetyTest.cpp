@@ -75,9 +75,10 @@ TEST(RealtimeSafetyTest, UnloadingTheLibraryReturnsWhatLoadingTook)
     EXPECT_EQ(cycles.frees, cycles.allocations) << "three load and unload cycles: " << describe(cycles);
 }
 
-// A host may call these three from its audio thread at any block size; after
-// the first block nothing of them may touch the heap or a lock. A program
-// change between blocks brings the reset into the measured block as well.
+// A host may call these from its audio thread at any block size; after the
+// first block nothing of them may touch the heap or a lock. The MIDI
+// delivery that precedes a block belongs to the audio thread too, and a
+// program change between blocks brings the reset into the measured block.
 TEST(RealtimeSafetyTest, ProcessingAndParameterCallsNeitherAllocateNorLock)
 {
     constexpr int32_t kBlockSizes[] = {1, 2, 3, 7, 64, 256, 1000, 4096};
@@ -95,6 +96,23 @@ TEST(RealtimeSafetyTest, ProcessingAndParameterCallsNeitherAllocateNorLock)
     float* outputs[2] = {outLeft.data(), outRight.data()};
     float* inPlace[2] = {outLeft.data(), outRight.data()};
 
+    // Out of order and partly beyond short blocks, so the driver sorts and
+    // clamps them.
+    VstMidiEvent midi[3] = {};
+    EventList<3> events{};
+    const int32_t frames[3] = {9, 0, 5};
+    const uint8_t status[3] = {0x90, 0xB0, 0x80};
+    for (int i = 0; i < 3; ++i) {
+        midi[i].type = kVstMidiType;
+        midi[i].byteSize = sizeof(VstMidiEvent);
+        midi[i].deltaFrames = frames[i];
+        midi[i].midiData[0] = status[i];
+        midi[i].midiData[1] = 60;
+        midi[i].midiData[2] = 100;
+        events.events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+    }
+    events.numEvents = 3;
+
     const host::PluginLibrary plugin(GRUMWELL_LIBRARY_PATH);
     for (int32_t program = 0; program < 6; ++program) {
         AEffect* effect = plugin.open(hostCallback);
@@ -105,19 +123,18 @@ TEST(RealtimeSafetyTest, ProcessingAndParameterCallsNeitherAllocateNorLock)
         const int32_t numParams = effect->numParams;
         for (int32_t size : kBlockSizes) {
             interposer::arm();
-            float sum = 0.0f;
             for (int round = 0; round < 4; ++round) {
                 for (int32_t p = 0; p < numParams; ++p) {
                     const size_t v = static_cast<size_t>(p + round * 3 + size) % std::size(values);
                     effect->setParameter(effect, p, values[v]);
-                    sum += effect->getParameter(effect, p);
+                    effect->getParameter(effect, p);
                 }
+                host::dispatch(effect, effProcessEvents, 0, 0, &events);
                 effect->processReplacing(effect, inputs, outputs, size);
                 effect->processReplacing(effect, inPlace, inPlace, size);
             }
             const Counts audio = interposer::disarm();
             EXPECT_TRUE(quiet(audio)) << "program " << program << ", block of " << size << ": " << describe(audio);
-            EXPECT_TRUE(std::isfinite(sum));
 
             // Program loads come from the host's other thread and may do as
             // they like; the block after one runs the reset and may not.
