@@ -1,0 +1,131 @@
+#include "Compressor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../support/DspReference.h"
+
+namespace {
+
+constexpr float kRate = 44100.0f;
+
+Compressor compressorAt(float amount, float rate = kRate)
+{
+    Compressor c;
+    c.setAmount(amount, rate);
+    return c;
+}
+
+// Time constant in milliseconds of a one-pole coefficient.
+double timeConstantMs(float coefficient, float rate) { return -1000.0 / (std::log(double(coefficient)) * rate); }
+
+TEST(Compressor, AmountSetsEveryBlockConstant)
+{
+    struct Case {
+        float amount;
+        double threshold, makeup, exponent, attackMs, releaseMs, blend;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0, 1.0, 0.0, 10.0, 150.0, 0.2},
+        {0.5f, 0.17782794, 1.9952623, -0.77777778, 5.5, 100.0, 0.425},
+        {1.0f, 0.031622777, 3.9810717, -0.875, 1.0, 50.0, 0.65},
+    };
+    for (float rate : {44100.0f, 96000.0f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "amount " << c.amount << ", rate " << rate);
+            const Compressor comp = compressorAt(c.amount, rate);
+            EXPECT_NEAR(comp.threshold, c.threshold, 1e-6 * c.threshold);
+            EXPECT_NEAR(comp.makeup, c.makeup, 1e-6 * c.makeup);
+            EXPECT_NEAR(comp.exponent, c.exponent, 1e-6);
+            EXPECT_NEAR(timeConstantMs(comp.attack, rate), c.attackMs, 1e-3 * c.attackMs);
+            EXPECT_NEAR(timeConstantMs(comp.release, rate), c.releaseMs, 1e-3 * c.releaseMs);
+            EXPECT_NEAR(comp.phatBlend, c.blend, 1e-6);
+        }
+    }
+}
+
+TEST(Compressor, GainRampsToTheMakeupInSixteenEqualStepsFromSilence)
+{
+    Compressor comp = compressorAt(1.0f);
+    const double target = 3.98107;
+    for (int frame = 1; frame <= 16; ++frame)
+        EXPECT_NEAR(comp.nextGain(0.0f, 0.0f), 1.0 + frame * (target - 1.0) / 16.0, 2e-6) << "frame " << frame;
+    for (int frame = 17; frame <= 200; ++frame) ASSERT_NEAR(comp.nextGain(0.0f, 0.0f), target, 2e-6) << frame;
+}
+
+// The target is recomputed on the first frame and then every sixteenth: a
+// loud signal arriving mid-ramp changes nothing until frame 17.
+TEST(Compressor, NewTargetOnlyEverySixteenthFrame)
+{
+    Compressor quiet = compressorAt(1.0f);
+    Compressor loud = compressorAt(1.0f);
+    for (int frame = 1; frame <= 16; ++frame) {
+        const float input = frame >= 5 ? 1.0f : 0.0f;
+        ASSERT_EQ(loud.nextGain(input, input), quiet.nextGain(0.0f, 0.0f)) << "frame " << frame;
+    }
+    EXPECT_LT(loud.nextGain(1.0f, 1.0f), quiet.nextGain(0.0f, 0.0f) - 0.1f);
+}
+
+TEST(Compressor, ConstantFullScaleInputSettlesOnTheCompressedGain)
+{
+    struct Case {
+        float amount;
+        double gain;
+    };
+    const Case cases[] = {{1.0f, 0.19387}, {0.5f, 0.52079}, {0.25f, reference::settledCompressorGain(0.25, 1.0)}};
+    for (const Case& c : cases) {
+        Compressor comp = compressorAt(c.amount);
+        float gain = 0.0f;
+        for (int n = 0; n < 44100; ++n) gain = comp.nextGain(1.0f, 1.0f);
+        EXPECT_NEAR(gain, c.gain, 1e-4) << "amount " << c.amount;
+        // A single-precision one-pole stalls where its step rounds away.
+        EXPECT_NEAR(comp.state.envelope, 1.0f, 2e-5f);
+    }
+}
+
+// One detector for both channels: the louder one sets the gain, whatever its
+// side or sign.
+TEST(Compressor, LouderChannelDrivesTheSharedGain)
+{
+    const float pairs[][2] = {{1.0f, 0.1f}, {0.1f, 1.0f}, {-1.0f, 0.1f}, {0.1f, -1.0f}, {1.0f, 1.0f}};
+    std::vector<float> expected;
+    {
+        Compressor comp = compressorAt(0.8f);
+        for (int n = 0; n < 2000; ++n) expected.push_back(comp.nextGain(n < 1000 ? 1.0f : 0.0f, 0.0f));
+    }
+    for (const auto& pair : pairs) {
+        Compressor comp = compressorAt(0.8f);
+        for (int n = 0; n < 2000; ++n) {
+            const float l = n < 1000 ? pair[0] : 0.0f;
+            const float r = n < 1000 ? pair[1] : 0.0f;
+            ASSERT_EQ(comp.nextGain(l, r), expected[static_cast<size_t>(n)]) << pair[0] << ", " << pair[1] << " at " << n;
+        }
+    }
+}
+
+// Attack when the peak rises above the envelope, release otherwise.
+TEST(Compressor, EnvelopeAttacksAndReleasesWithItsOwnCoefficients)
+{
+    Compressor comp = compressorAt(0.5f);
+    comp.nextGain(0.8f, 0.0f);
+    EXPECT_NEAR(comp.state.envelope, (1.0f - comp.attack) * 0.8f, 1e-7f);
+    const float risen = comp.state.envelope;
+    comp.nextGain(0.0f, 0.0f);
+    EXPECT_NEAR(comp.state.envelope, comp.release * risen, 1e-9f);
+}
+
+TEST(Compressor, ResetRestartsFromUnityGain)
+{
+    Compressor comp = compressorAt(1.0f);
+    for (int n = 0; n < 100; ++n) comp.nextGain(0.7f, -0.2f);
+    comp.reset();
+    EXPECT_EQ(comp.state.envelope, 0.0f);
+    EXPECT_EQ(comp.state.gain, 1.0f);
+    EXPECT_EQ(comp.state.gainStep, 0.0f);
+    EXPECT_EQ(comp.state.countdown, 0);
+    EXPECT_NEAR(comp.nextGain(0.0f, 0.0f), 1.0 + (3.98107 - 1.0) / 16.0, 2e-6);
+}
+
+}  // namespace
