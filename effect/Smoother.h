@@ -11,8 +11,8 @@ struct Smoother {
     void setTimeConstant(float rate, float seconds) { coeff = 1.0f - std::exp(-1.0f / (rate * seconds)); }
 
     // True when next(target) would leave the value exactly as it is, and so
-    // would every later step towards the same target. Compared bit for bit, so
-    // that a signed zero or a NaN never counts as settled.
+    // would every later step towards the same target. Compared bit for bit:
+    // a step that only flips the sign of a zero still counts as movement.
     bool settledOn(float target) const
     {
         const float after = value + coeff * (target - value);
