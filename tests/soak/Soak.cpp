@@ -6,7 +6,10 @@
 // +-2, when a value cell reads NaN or outside 0..1, or when resident memory
 // grows after the first second of audio.
 //
-//   soak --library Grumwell.so [--seconds 3600] [--rate 48000] [--seed 1]
+//   soak --library Grumwell.so [--seconds 3600] [--rate 48000] [--seed 1] [--judge-memory 1]
+//
+// --judge-memory 0 reports resident memory without judging it: under a
+// sanitizer its shadow memory grows by itself.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -30,7 +33,7 @@ using namespace kez::vst;
 namespace {
 
 constexpr int32_t kMaxBlock = 2048;
-// Allowed growth of resident memory after the first second: a few pages of
+// Allowed growth of resident memory after the first second: some pages of
 // slack for the C library's own bookkeeping, far below what a leak of one
 // allocation per block or per host call would show over a long run.
 constexpr long kRssSlackKiB = 256;
@@ -40,6 +43,7 @@ struct Options {
     double seconds = 3600.0;
     float rate = 48000.0f;
     uint64_t seed = 1;
+    bool judgeMemory = true;
 };
 
 bool parse(int argc, char** argv, Options& options)
@@ -51,6 +55,7 @@ bool parse(int argc, char** argv, Options& options)
         else if (key == "--seconds") options.seconds = std::strtod(value, nullptr);
         else if (key == "--rate") options.rate = std::strtof(value, nullptr);
         else if (key == "--seed") options.seed = std::strtoull(value, nullptr, 10);
+        else if (key == "--judge-memory") options.judgeMemory = std::strtol(value, nullptr, 10) != 0;
         else return false;
     }
     return argc % 2 == 1 && !options.library.empty() && options.seconds > 0.0 && options.rate > 0.0f;
@@ -221,7 +226,9 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s --library Grumwell.so [--seconds 3600] [--rate 48000] [--seed 1]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --library Grumwell.so [--seconds 3600] [--rate 48000] [--seed 1] [--judge-memory 1]\n",
+                     argv[0]);
         return 2;
     }
     void* library = dlopen(options.library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -291,7 +298,7 @@ int main(int argc, char** argv)
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     dlclose(library);
 
-    const bool rssOk = rssBaseline > 0 && rssMax - rssBaseline <= kRssSlackKiB;
+    const bool rssOk = !options.judgeMemory || (rssBaseline > 0 && rssMax - rssBaseline <= kRssSlackKiB);
     std::printf("audio: %.1f s at %.0f Hz in %lld blocks, %.1f s wall (%.0fx real time)\n",
                 static_cast<double>(done) / options.rate, static_cast<double>(options.rate),
                 static_cast<long long>(blocks), wall, static_cast<double>(done) / options.rate / wall);
@@ -300,8 +307,10 @@ int main(int argc, char** argv)
     std::printf("output: peak |y| %.4f, %lld samples not finite or outside +-2\n", static_cast<double>(peak),
                 static_cast<long long>(badSamples));
     std::printf("value cells: %ld reads NaN or outside 0..1\n", shared.badCells.load());
-    std::printf("resident memory: %ld KiB after 1 s, max %ld KiB after, %ld KiB at the end (growth allowed %ld KiB)\n",
-                rssBaseline, rssMax, rssEnd, kRssSlackKiB);
+    const std::string memoryRule =
+        options.judgeMemory ? "growth allowed " + std::to_string(kRssSlackKiB) + " KiB" : std::string("not judged");
+    std::printf("resident memory: %ld KiB after 1 s, max %ld KiB after, %ld KiB at the end (%s)\n", rssBaseline,
+                rssMax, rssEnd, memoryRule.c_str());
     const bool ok = badSamples == 0 && shared.badCells.load() == 0 && rssOk;
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
     return ok ? 0 : 1;
