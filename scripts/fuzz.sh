@@ -33,7 +33,7 @@ for target in "${targets[@]}"; do
     echo "$target FAILED; crashing input kept in $build/fuzz-artifacts/"
     exit 1
   fi
-  grep -E '^#[0-9]+ +(DONE|pulse|NEW|REDUCE|INITED)' "$scratch/$target/log" | tail -n 1
-  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$scratch/$target/log"
+  { grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$scratch/$target/log" | tail -n 1
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$scratch/$target/log"; } || true
 done
 echo "fuzz: every target ran without a finding"
