@@ -180,22 +180,24 @@ void Grumwell::process(kez::ProcessBlock& block)
         for (int32_t j = 0; j < count; ++j)
             dry[j] = Stereo{inL != nullptr ? inL[start + j] : 0.0f, inR != nullptr ? inR[start + j] : 0.0f};
 
-        // Saturation, both channels side by side. With settled amounts the
-        // loop sees them as constants and keeps them in registers.
+        // Saturation and the resonant low-pass, both channels side by side.
+        // The filter's recursion waits on its previous sample; sharing a loop
+        // with the saturators gives the processor other work meanwhile. With
+        // settled amounts the loop sees them as constants.
         if (steady) {
-            for (int32_t j = 0; j < count; ++j) wet[j] = saturate(saturation, dry[j], lowShelf, highShelf);
+            for (int32_t j = 0; j < count; ++j) {
+                wet[j] = saturate(saturation, dry[j], lowShelf, highShelf);
+                if (filterActive) wet[j] = filter.process(wet[j]);
+            }
         } else {
             for (int32_t j = 0; j < count; ++j) {
                 t = tube.next(tubeTarget);
                 u = mech.next(mechTarget);
                 saturation = SaturationAmounts(distOn, t, u);
                 wet[j] = saturate(saturation, dry[j], lowShelf, highShelf);
+                if (filterActive) wet[j] = filter.process(wet[j]);
             }
         }
-
-        // The resonant low-pass.
-        if (filterActive)
-            for (int32_t j = 0; j < count; ++j) wet[j] = filter.process(wet[j]);
 
         // The compressor: one detector for both channels keeps the stereo
         // image in place; phat mode blends in a bass-shelved compressed copy.
