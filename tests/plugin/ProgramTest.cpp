@@ -107,6 +107,31 @@ std::vector<uint8_t> chunkOfProgram(int32_t program)
     return std::vector<uint8_t>(bytes, bytes + size);
 }
 
+// A new sample rate reaches every coefficient at the next resume, also the
+// ones the effect keeps from block to block while their settings hold still.
+TEST(Programs, ResumingAtANewRateSoundsLikeAFreshInstanceAtThatRate)
+{
+    const Stereo block = noise(700, 0.9f, 4);
+    for (float rate : {48000.0f, 22050.0f}) {
+        SCOPED_TRACE(rate);
+        Instance fresh;
+        fresh.setSampleRate(rate);
+        fresh.dispatch(effSetProgram, 0, 5);
+        fresh.resume();
+        const Stereo expected = fresh.process(block);
+
+        Instance moved;
+        moved.dispatch(effSetProgram, 0, 5);
+        moved.resume();
+        moved.process(noise(3000, 0.9f, 5));  // coefficients and constants settle at 44.1 kHz
+        moved.setSampleRate(rate);
+        moved.resume();
+        const Stereo afterMove = moved.process(block);
+        EXPECT_EQ(afterMove.left, expected.left);
+        EXPECT_EQ(afterMove.right, expected.right);
+    }
+}
+
 // A loaded program or chunk starts from a cleared state at the next block:
 // the first block sounds exactly as on a fresh instance, with no fade.
 TEST(Programs, LoadingResetsTheSignalStateAtTheNextBlock)
