@@ -7,18 +7,18 @@
 
 namespace {
 
-// Shelf amplitudes 10^(gainDb / 40) of the fixed colouring filters.
-float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
-
 // Frames per run through the stages: long enough to amortise the loop set-up,
 // short enough for the run's samples to stay in the first-level cache.
 constexpr int32_t kRunLength = 64;
 
+// Shelf amplitudes 10^(gainDb / 40) of the fixed colouring filters.
+float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
+
 float decibelsToGain(float db) { return std::pow(10.0f, 0.05f * db); }
 
 // Whatever the chain did, the host only ever receives finite samples within
-// +-2. y - y is 0 exactly when y is finite; for finite y the two comparisons
-// below are a plain clamp (and map to min/max instructions).
+// +-2. y - y is 0 exactly when y is finite. Written as selections so that
+// both channels, or many frames, take it without branches.
 template <typename Sample>
 Sample limitOutput(Sample y)
 {
