@@ -83,7 +83,13 @@ public:
     // Processing switched on by the host.
     void resume();
 
-    // The block driver and the MIDI intake, defined by the host adapter.
+    // What every format's block path does before a block of numSamples (at
+    // least 1) frames, on the audio thread with flush-to-zero already on:
+    // the lazy prepare, a pending reset after a program or chunk load, and
+    // the growth of blockSize.
+    void beginBlock(int32_t numSamples);
+
+    // The VST 2.4 block driver and MIDI intake, defined by that adapter.
     void processBlock(float** inputs, float** outputs, int32_t numSamples);
     intptr_t receiveEvents(const vst::VstEvents* list);
 

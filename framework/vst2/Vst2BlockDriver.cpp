@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "../Plugin.h"
-#include "FlushToZero.h"
+#include "../FlushToZero.h"
 #include "Vst2Adapter.h"
 
 namespace kez::vst {
@@ -101,12 +101,7 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numSamples)
 {
     const FlushToZeroScope flushToZero;
 
-    if (!prepared) {
-        prepare(sampleRate, blockSize > 0 ? blockSize : numSamples);
-        prepared = true;
-    }
-    if (programChanged.exchange(false, std::memory_order_acq_rel)) reset();
-    if (numSamples > blockSize) blockSize = numSamples;
+    beginBlock(numSamples);
 
     sortByFrame(midiIn, midiInCount);
     for (int32_t i = 0; i < midiInCount; ++i)

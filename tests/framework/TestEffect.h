@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Plugin.h"
-#include "vst2/FlushToZero.h"
+#include "FlushToZero.h"
 
 namespace kez::test {
 
@@ -272,7 +272,7 @@ private:
         RecordedBlock r;
         r.block = block;
         r.events.assign(block.events, block.events + block.numEvents);
-        r.flushToZero = vst::FlushToZeroScope::enabled();
+        r.flushToZero = FlushToZeroScope::enabled();
         const auto copy = [&block](float* const* channels, int32_t count) {
             std::vector<std::vector<float>> out(static_cast<size_t>(count));
             if (channels == nullptr) return out;

@@ -9,7 +9,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace kez::vst {
+namespace kez {
 
 class FlushToZeroScope {
 public:
@@ -66,4 +66,4 @@ private:
     Word saved;
 };
 
-}  // namespace kez::vst
+}  // namespace kez

@@ -1,0 +1,17 @@
+# A plug-in library as hosts load it: one shared object that exports only the
+# symbols its version script names, links the C++ runtime statically and
+# needs nothing at run time beyond libc and libm. Every plug-in format's
+# library is made with this, so they all meet the same rules.
+#
+#   add_plugin_module(<target> EXPORTS <version script> SOURCES <files...> LIBS <libraries...>)
+function(add_plugin_module target)
+  cmake_parse_arguments(ARG "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/framework/ExceptionGlobals.cpp)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} grumwell_warnings)
+  set_target_properties(${target} PROPERTIES PREFIX "")
+  target_link_options(${target} PRIVATE
+    -static-libstdc++ -static-libgcc
+    -Wl,--version-script=${ARG_EXPORTS}
+    -Wl,--exclude-libs,ALL -Wl,-z,defs -Wl,--as-needed -Wl,--gc-sections)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
+endfunction()
