@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DesignLimits.h"
+
 namespace {
 
 struct ShelfTerms {
@@ -11,9 +13,9 @@ struct ShelfTerms {
 
 ShelfTerms shelfTerms(float frequency, float amplitude, float rate)
 {
-    float f = std::min(frequency, 0.49f * rate);
+    float f = std::min(frequency, kHighestDesignShareOfRate * rate);
     if (f < 1.0f) f = 1.0f;
-    const float w = 6.2831855f * f / rate;
+    const float w = 2.0f * kPi * f / rate;
     const float c = std::cos(w);
     const float s = std::sin(w);
     // 2·sqrt(A)·alpha with alpha = sin(w) / (2·Q) and Q = 0.7.
@@ -23,26 +25,24 @@ ShelfTerms shelfTerms(float frequency, float amplitude, float rate)
 
 }  // namespace
 
-template <>
-void Biquad::setLowShelf(float frequency, float amplitude, float rate)
+BiquadCoefficients lowShelf(float frequency, float amplitude, float rate)
 {
     const auto [a, ap1, am1, c, beta] = shelfTerms(frequency, amplitude, rate);
     const float a0 = (ap1 + am1 * c) + beta;
-    b0 = a * ((ap1 - am1 * c) + beta) / a0;
-    b1 = (2.0f * a) * (am1 - ap1 * c) / a0;
-    b2 = a * ((ap1 - am1 * c) - beta) / a0;
-    a1 = -2.0f * (am1 + ap1 * c) / a0;
-    a2 = ((ap1 + am1 * c) - beta) / a0;
+    return {a * ((ap1 - am1 * c) + beta) / a0,
+            (2.0f * a) * (am1 - ap1 * c) / a0,
+            a * ((ap1 - am1 * c) - beta) / a0,
+            -2.0f * (am1 + ap1 * c) / a0,
+            ((ap1 + am1 * c) - beta) / a0};
 }
 
-template <>
-void Biquad::setHighShelf(float frequency, float amplitude, float rate)
+BiquadCoefficients highShelf(float frequency, float amplitude, float rate)
 {
     const auto [a, ap1, am1, c, beta] = shelfTerms(frequency, amplitude, rate);
     const float a0 = (ap1 - am1 * c) + beta;
-    b0 = a * ((ap1 + am1 * c) + beta) / a0;
-    b1 = -(2.0f * a) * (am1 + ap1 * c) / a0;
-    b2 = a * ((ap1 + am1 * c) - beta) / a0;
-    a1 = 2.0f * (am1 - ap1 * c) / a0;
-    a2 = ((ap1 - am1 * c) - beta) / a0;
+    return {a * ((ap1 + am1 * c) + beta) / a0,
+            -(2.0f * a) * (am1 + ap1 * c) / a0,
+            a * ((ap1 + am1 * c) - beta) / a0,
+            2.0f * (am1 - ap1 * c) / a0,
+            ((ap1 - am1 * c) - beta) / a0};
 }

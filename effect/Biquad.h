@@ -3,19 +3,40 @@
 
 #include "Stereo.h"
 
+// A section's design, already divided by a0.
+struct BiquadCoefficients {
+    float b0, b1, b2, a1, a2;
+};
+
+// Shelves with Q = 0.7; `amplitude` is 10^(gainDb / 40).
+BiquadCoefficients lowShelf(float frequency, float amplitude, float rate);
+BiquadCoefficients highShelf(float frequency, float amplitude, float rate);
+
+// One channel's section (Sample = float), or both channels' sections side by
+// side (Sample = Stereo): the channels share one design and keep their own
+// states.
 template <typename Sample>
 struct BiquadOf {
-    Sample b0 = uniform<Sample>(1.0f);
-    Sample b1 = uniform<Sample>(0.0f);
-    Sample b2 = uniform<Sample>(0.0f);
-    Sample a1 = uniform<Sample>(0.0f);
-    Sample a2 = uniform<Sample>(0.0f);
+    float b0 = 1.0f;
+    float b1 = 0.0f;
+    float b2 = 0.0f;
+    float a1 = 0.0f;
+    float a2 = 0.0f;
     Sample z1 = uniform<Sample>(0.0f);
     Sample z2 = uniform<Sample>(0.0f);
 
-    // Shelves with Q = 0.7; `amplitude` is 10^(gainDb / 40). States are kept.
-    void setLowShelf(float frequency, float amplitude, float rate);
-    void setHighShelf(float frequency, float amplitude, float rate);
+    // States are kept: a new design continues from where the signal is.
+    void setLowShelf(float frequency, float amplitude, float rate) { use(lowShelf(frequency, amplitude, rate)); }
+    void setHighShelf(float frequency, float amplitude, float rate) { use(highShelf(frequency, amplitude, rate)); }
+
+    void use(const BiquadCoefficients& c)
+    {
+        b0 = c.b0;
+        b1 = c.b1;
+        b2 = c.b2;
+        a1 = c.a1;
+        a2 = c.a2;
+    }
 
     void reset()
     {
@@ -32,23 +53,5 @@ struct BiquadOf {
     }
 };
 
-// One channel's section.
 using Biquad = BiquadOf<float>;
-
-// A left/right pair of sections run side by side for the length of a block.
 using StereoBiquad = BiquadOf<Stereo>;
-
-inline StereoBiquad sideBySide(const Biquad (&pair)[2])
-{
-    const Biquad& l = pair[0];
-    const Biquad& r = pair[1];
-    return {Stereo{l.b0, r.b0}, Stereo{l.b1, r.b1}, Stereo{l.b2, r.b2}, Stereo{l.a1, r.a1}, Stereo{l.a2, r.a2}, Stereo{l.z1, r.z1}, Stereo{l.z2, r.z2}};
-}
-
-inline void keepState(const StereoBiquad& stereo, Biquad (&pair)[2])
-{
-    for (int c = 0; c < 2; ++c) {
-        pair[c].z1 = stereo.z1[c];
-        pair[c].z2 = stereo.z2[c];
-    }
-}

@@ -53,17 +53,10 @@ Grumwell::Grumwell()
 void Grumwell::prepare(double newRate, int32_t)
 {
     rate = static_cast<float>(newRate);
-    for (int c = 0; c < 2; ++c) lowPass[c].setRate(rate);
-
-    Biquad mechLow, mechHigh, phat;
-    mechLow.setLowShelf(200.0f, shelfAmplitude(5.1f), rate);
-    mechHigh.setHighShelf(4000.0f, shelfAmplitude(6.0f), rate);
-    phat.setLowShelf(120.0f, shelfAmplitude(8.0f), rate);
-    for (int c = 0; c < 2; ++c) {
-        mechLowShelf[c] = mechLow;
-        mechHighShelf[c] = mechHigh;
-        phatShelf[c] = phat;
-    }
+    lowPass.setRate(rate);
+    mechLowShelf.setLowShelf(200.0f, shelfAmplitude(5.1f), rate);
+    mechHighShelf.setHighShelf(4000.0f, shelfAmplitude(6.0f), rate);
+    phatShelf.setLowShelf(120.0f, shelfAmplitude(8.0f), rate);
 
     // Times are in milliseconds: 8 ms for the saturation amounts, 10 ms for
     // mix and volume.
@@ -77,12 +70,10 @@ void Grumwell::prepare(double newRate, int32_t)
 
 void Grumwell::reset()
 {
-    for (int c = 0; c < 2; ++c) {
-        mechLowShelf[c].reset();
-        mechHighShelf[c].reset();
-        phatShelf[c].reset();
-        lowPass[c].reset();
-    }
+    mechLowShelf.reset();
+    mechHighShelf.reset();
+    phatShelf.reset();
+    lowPass.reset();
     compressor.reset();
     // Jump straight to the current values: a program change must not fade.
     tubeSmoother.value = plainValue(kTube) * 0.01f;
@@ -115,8 +106,7 @@ void Grumwell::process(kez::ProcessBlock& block)
     }
     const float volumeTarget = volumeGain;
     if (filterOn) {
-        lowPass[0].setCutoff(cutoffHz, resonance);
-        lowPass[1].setCutoff(cutoffHz, resonance);
+        lowPass.setCutoff(cutoffHz, resonance);
     }
     const int32_t numSamples = block.numSamples;
     if (numSamples < 1) return;
@@ -142,14 +132,13 @@ void Grumwell::process(kez::ProcessBlock& block)
     float* outL = outputs != nullptr && block.numOutputs >= 1 ? outputs[0] : nullptr;
     float* outR = outputs != nullptr && block.numOutputs >= 2 ? outputs[1] : nullptr;
 
-    // The loop runs on local copies of the state, left and right side by
-    // side. Besides pairing the channels this lets the compiler keep the state
-    // in registers: the host's buffers are floats too, and writing them would
-    // otherwise force every state back through memory on every sample.
-    StereoBiquad lowShelf = sideBySide(mechLowShelf);
-    StereoBiquad highShelf = sideBySide(mechHighShelf);
-    StereoBiquad phat = sideBySide(phatShelf);
-    StereoLowPassFilter filter = sideBySide(lowPass);
+    // The loop runs on local copies of the state: the host's buffers are
+    // floats too, and writing them would otherwise force every state back
+    // through memory on every sample.
+    StereoBiquad lowShelf = mechLowShelf;
+    StereoBiquad highShelf = mechHighShelf;
+    StereoBiquad phat = phatShelf;
+    StereoLowPassFilter filter = lowPass;
     Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
     Compressor comp = compressor;
 
@@ -221,10 +210,10 @@ void Grumwell::process(kez::ProcessBlock& block)
         }
     }
 
-    keepState(lowShelf, mechLowShelf);
-    keepState(highShelf, mechHighShelf);
-    keepState(phat, phatShelf);
-    keepState(filter, lowPass);
+    mechLowShelf = lowShelf;
+    mechHighShelf = highShelf;
+    phatShelf = phat;
+    lowPass = filter;
     tubeSmoother = tube;
     mechSmoother = mech;
     volumeSmoother = volume;

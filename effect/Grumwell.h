@@ -5,28 +5,14 @@
 
 #include "Biquad.h"
 #include "Compressor.h"
+#include "GrumwellParameters.h"
 #include "LowPassFilter.h"
 #include "Plugin.h"
 #include "Smoother.h"
 
 class Grumwell final : public kez::Plugin {
 public:
-    // Host parameter indexes, in order of registration.
-    enum ParameterIndex : int32_t {
-        kVolume,
-        kTube,
-        kMech,
-        kDistOn,
-        kCutoff,
-        kRes,
-        kFilterOn,
-        kAmount,
-        kPhat,
-        kCompOn,
-        kMix,
-        kMasterOn,
-        kNumParameters
-    };
+    using enum grumwell::ParameterIndex;
 
     Grumwell();
 
@@ -34,12 +20,12 @@ public:
     void reset() override;
     void process(kez::ProcessBlock& block) override;
 
-    // Signal state; index 0 is the left channel, 1 the right.
-    float rate = 44100.0f;
-    Biquad mechLowShelf[2];
-    Biquad mechHighShelf[2];
-    Biquad phatShelf[2];
-    LowPassFilter lowPass[2];
+    // Signal state: each filter holds both channels.
+    float rate = kDefaultRate;
+    StereoBiquad mechLowShelf;
+    StereoBiquad mechHighShelf;
+    StereoBiquad phatShelf;
+    StereoLowPassFilter lowPass;
     Smoother tubeSmoother;
     Smoother mechSmoother;
     Smoother mixSmoother;

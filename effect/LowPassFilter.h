@@ -1,20 +1,27 @@
-// One channel of the resonant two-pole low-pass: a trapezoidal state-variable
-// filter of which only the low-pass output is used.
+// The resonant two-pole low-pass: a trapezoidal state-variable filter of which
+// only the low-pass output is used.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "DesignLimits.h"
 #include "Stereo.h"
 
+// A cutoff at or below 0 Hz would stop the filter or make it run away; 5 Hz
+// is below anything audible and still settles within a second.
+inline constexpr float kLowestCutoffHz = 5.0f;
+
+// One channel (Sample = float), or both channels side by side (Sample =
+// Stereo) sharing one set of coefficients.
 template <typename Sample>
 struct LowPassFilterOf {
-    float rate = 44100.0f;
-    float maxCutoff = 21609.0f;
-    Sample a1 = uniform<Sample>(1.0f);
-    Sample a2 = uniform<Sample>(0.0f);
-    Sample a3 = uniform<Sample>(0.0f);
+    float rate = kDefaultRate;
+    float maxCutoff = kHighestDesignShareOfRate * kDefaultRate;
+    float a1 = 1.0f;
+    float a2 = 0.0f;
+    float a3 = 0.0f;
     Sample ic1eq = uniform<Sample>(0.0f);
     Sample ic2eq = uniform<Sample>(0.0f);
 
@@ -26,7 +33,7 @@ struct LowPassFilterOf {
     void setRate(float sampleRate)
     {
         rate = sampleRate;
-        maxCutoff = 0.49f * sampleRate;  // keeps tan() away from its pole at Nyquist
+        maxCutoff = kHighestDesignShareOfRate * sampleRate;
         coefficientsCutoff = std::numeric_limits<float>::quiet_NaN();
     }
 
@@ -36,8 +43,8 @@ struct LowPassFilterOf {
         if (cutoffHz == coefficientsCutoff && resonance == coefficientsResonance) return;
         coefficientsCutoff = cutoffHz;
         coefficientsResonance = resonance;
-        const float angle = cutoffHz < 5.0f ? 15.707964f / rate : std::min(cutoffHz, maxCutoff) * 3.1415927f / rate;
-        const float g = std::tan(angle);
+        const float hz = cutoffHz < kLowestCutoffHz ? kLowestCutoffHz : std::min(cutoffHz, maxCutoff);
+        const float g = std::tan(hz * kPi / rate);
         const float k = resonance < 0.0f ? 2.0f : 2.0f - 1.98f * std::min(resonance, 1.0f);
         a1 = 1.0f / (1.0f + g * (g + k));
         a2 = g * a1;
@@ -61,31 +68,5 @@ struct LowPassFilterOf {
     }
 };
 
-// One channel's filter.
 using LowPassFilter = LowPassFilterOf<float>;
-
-// Both channels run side by side for the length of a block.
 using StereoLowPassFilter = LowPassFilterOf<Stereo>;
-
-inline StereoLowPassFilter sideBySide(const LowPassFilter (&pair)[2])
-{
-    const LowPassFilter& l = pair[0];
-    const LowPassFilter& r = pair[1];
-    return {l.rate,
-            l.maxCutoff,
-            Stereo{l.a1, r.a1},
-            Stereo{l.a2, r.a2},
-            Stereo{l.a3, r.a3},
-            Stereo{l.ic1eq, r.ic1eq},
-            Stereo{l.ic2eq, r.ic2eq},
-            l.coefficientsCutoff,
-            l.coefficientsResonance};
-}
-
-inline void keepState(const StereoLowPassFilter& stereo, LowPassFilter (&pair)[2])
-{
-    for (int c = 0; c < 2; ++c) {
-        pair[c].ic1eq = stereo.ic1eq[c];
-        pair[c].ic2eq = stereo.ic2eq[c];
-    }
-}

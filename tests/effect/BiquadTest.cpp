@@ -31,7 +31,8 @@ Biquad design(const ShelfCase& c)
     return b;
 }
 
-void expectCoefficientsNear(const Biquad& actual, const reference::Biquad& expected, double tolerance)
+template <typename Section>
+void expectCoefficientsNear(const Section& actual, const reference::Biquad& expected, double tolerance)
 {
     EXPECT_NEAR(actual.b0, expected.b0, tolerance);
     EXPECT_NEAR(actual.b1, expected.b1, tolerance);
@@ -115,8 +116,9 @@ TEST(Biquad, ResetClearsTheStateButKeepsTheDesign)
     for (int n = 0; n < 32; ++n) EXPECT_EQ(b.process(n == 0 ? 1.0f : 0.0f), first[n]) << n;
 }
 
-// The effect's three fixed colouring shelves, as prepare() designs them.
-TEST(GrumwellShelves, PrepareDesignsTheThreeShelvesForBothChannels)
+// The effect's three fixed colouring shelves, as prepare() designs them. Both
+// channels run through the one design each section holds.
+TEST(GrumwellShelves, PrepareDesignsTheThreeShelves)
 {
     struct Case {
         const char* name;
@@ -132,20 +134,15 @@ TEST(GrumwellShelves, PrepareDesignsTheThreeShelvesForBothChannels)
     for (float rate : {44100.0f, 96000.0f, 8000.0f, 300.0f}) {
         Grumwell effect;
         effect.prepare(rate, 256);
-        const Biquad* sections[] = {effect.mechLowShelf, effect.mechHighShelf, effect.phatShelf};
+        const StereoBiquad* sections[] = {&effect.mechLowShelf, &effect.mechHighShelf, &effect.phatShelf};
         for (int i = 0; i < 3; ++i) {
             const Case& c = cases[i];
             SCOPED_TRACE(testing::Message() << c.name << " at " << rate << " Hz");
-            const Biquad& left = sections[i][0];
-            const Biquad& right = sections[i][1];
-            EXPECT_EQ(left.b0, right.b0);
-            EXPECT_EQ(left.b1, right.b1);
-            EXPECT_EQ(left.b2, right.b2);
-            EXPECT_EQ(left.a1, right.a1);
-            EXPECT_EQ(left.a2, right.a2);
-            expectCoefficientsNear(left, reference::shelf(c.shape, c.hz, c.amplitude, rate), 2e-6);
+            const StereoBiquad& section = *sections[i];
+            expectCoefficientsNear(section, reference::shelf(c.shape, c.hz, c.amplitude, rate), 2e-6);
             // The shelf's own gain gives A back.
-            const double shelfGain = std::abs(reference::response(left, c.shape == Shelf::Low ? 0.0 : 0.5 * rate, rate));
+            const double shelfGain =
+                std::abs(reference::response(section, c.shape == Shelf::Low ? 0.0 : 0.5 * rate, rate));
             EXPECT_NEAR(std::sqrt(shelfGain), c.amplitude, 5e-4);
         }
     }
