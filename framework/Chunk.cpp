@@ -50,13 +50,6 @@ float readF32(const uint8_t* p)
     return f;
 }
 
-float clampUnit(float x)
-{
-    if (x > 1.0f) return 1.0f;
-    if (x < 0.0f) return 0.0f;
-    return x;
-}
-
 struct ChunkRecord {
     const uint8_t* id;
     size_t idLength;

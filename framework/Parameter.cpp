@@ -7,14 +7,6 @@ namespace kez {
 
 namespace {
 
-// Ordered comparisons: a NaN passes through, and callers decide what a NaN means.
-float clampUnit(float x)
-{
-    if (x > 1.0f) return 1.0f;
-    if (x < 0.0f) return 0.0f;
-    return x;
-}
-
 int32_t clampIndex(long index, size_t count)
 {
     const long last = static_cast<long>(count) - 1;

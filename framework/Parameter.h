@@ -15,6 +15,15 @@ enum class ParameterKind : int32_t {
     Choice = 3,
 };
 
+// Limits a normalized value to 0..1. Ordered comparisons: a NaN passes
+// through, and callers decide what a NaN means.
+inline float clampUnit(float x)
+{
+    if (x > 1.0f) return 1.0f;
+    if (x < 0.0f) return 0.0f;
+    return x;
+}
+
 struct Parameter {
     ParameterKind kind = ParameterKind::Continuous;
     std::string id;

@@ -54,19 +54,13 @@ void Plugin::store(int32_t index, float normalized)
 void Plugin::setNormalized(int32_t index, float value)
 {
     if (index < 0 || index >= numParameters() || std::isnan(value)) return;
-    float v = value;
-    if (v > 1.0f) v = 1.0f;
-    if (v < 0.0f) v = 0.0f;
-    store(index, v);
+    store(index, clampUnit(value));
 }
 
 void Plugin::setPlain(int32_t index, float plain)
 {
     if (index < 0 || index >= numParameters() || std::isnan(plain)) return;
-    float n = parameters[static_cast<size_t>(index)].toNormalized(plain);
-    if (n > 1.0f) n = 1.0f;
-    if (n < 0.0f) n = 0.0f;
-    store(index, n);
+    store(index, clampUnit(parameters[static_cast<size_t>(index)].toNormalized(plain)));
 }
 
 std::string Plugin::parameterText(int32_t index)

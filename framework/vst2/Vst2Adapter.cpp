@@ -7,12 +7,6 @@
 
 namespace kez::vst {
 
-namespace {
-
-Plugin* pluginOf(AEffect* effect) { return effect != nullptr ? static_cast<Plugin*>(effect->object) : nullptr; }
-
-}  // namespace
-
 AEffect* openInstance(audioMasterCallback host, PluginFactory create) noexcept
 {
     if (host != nullptr && host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;

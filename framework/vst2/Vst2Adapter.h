@@ -12,6 +12,13 @@ namespace kez::vst {
 
 using PluginFactory = Plugin* (*)();
 
+// The plug-in behind a record the host hands back; null for a null record or
+// one whose instance is gone. Every callback starts here and refuses a null.
+inline Plugin* pluginOf(AEffect* effect)
+{
+    return effect != nullptr ? static_cast<Plugin*>(effect->object) : nullptr;
+}
+
 // Asks the host's version, creates the plug-in and links it to a new record.
 // Returns null when the host refuses or anything fails; nothing leaks and no
 // exception leaves.

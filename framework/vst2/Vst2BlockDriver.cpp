@@ -81,9 +81,8 @@ bool isInPlace(float* output, float* const* inputs, int32_t numInputs)
 
 void processReplacing(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames)
 {
-    if (sampleFrames < 1 || effect == nullptr) return;
-    auto* plugin = static_cast<Plugin*>(effect->object);
-    if (plugin == nullptr) return;
+    Plugin* plugin = pluginOf(effect);
+    if (sampleFrames < 1 || plugin == nullptr) return;
     try {
         plugin->processBlock(inputs, outputs, sampleFrames);
     } catch (...) {

@@ -217,7 +217,7 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
 
 intptr_t dispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
-    Plugin* plugin = effect != nullptr ? static_cast<Plugin*>(effect->object) : nullptr;
+    Plugin* plugin = pluginOf(effect);
     if (plugin == nullptr || opcode < 1 || opcode > kLastEffectOpcode) return 0;
     try {
         return dispatch(effect, *plugin, opcode, index, value, ptr, opt);
