@@ -13,7 +13,7 @@ fi
 cmake --build "$build" --target Grumwell -j2
 out="$build/plots"
 mkdir -p "$out" docs
-g++ -std=c++20 -O2 -ffp-contract=off -Wall -Wextra -Werror -Iframework scripts/plots/PlotProbe.cpp \
+g++ -std=c++20 -O2 -ffp-contract=off -Wall -Wextra -Werror -Iframework -Ieffect -Itests/host scripts/plots/PlotProbe.cpp \
   -o "$out/plot-probe" -ldl
 "$out/plot-probe" "$build/Grumwell.so" "$out"
 gnuplot -e "data='$out'; docs='docs'" scripts/plots/pictures.gp

@@ -4,29 +4,29 @@
 // pictures show the deliverable itself.
 //
 //   plot-probe Grumwell.so OUTPUT_DIR
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GrumwellParameters.h"
+#include "PluginLibrary.h"
 #include "vst2/Vst2Abi.h"
 
 using namespace kez::vst;
+using namespace grumwell;
 
 namespace {
 
 constexpr float kRate = 48000.0f;
 constexpr double kPi = 3.14159265358979323846;
 
-// Parameter indexes in the plug-in's table.
-enum : int32_t { kVolume, kTube, kMech, kDistOn, kCutoff, kRes, kFilterOn, kAmount, kPhat, kCompOn, kMix, kMasterOn };
-
-intptr_t host(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+intptr_t answerAsHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
 {
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
@@ -312,13 +312,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s Grumwell.so OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        std::fprintf(stderr, "cannot load %s: %s\n", argv[1], dlerror());
+    std::unique_ptr<host::PluginLibrary> library;
+    try {
+        library = std::make_unique<host::PluginLibrary>(argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot load %s: %s\n", argv[1], e.what());
         return 1;
     }
-    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
-    AEffect* effect = entry != nullptr ? entry(host) : nullptr;
+    AEffect* effect = library->open(answerAsHost);
     if (effect == nullptr) {
         std::fprintf(stderr, "the library gave no instance\n");
         return 1;
@@ -333,6 +334,5 @@ int main(int argc, char** argv)
     compressorBurst(probe, directory);
     programSweeps(probe, effect, directory);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-    dlclose(library);
     return 0;
 }

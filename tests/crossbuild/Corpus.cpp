@@ -5,17 +5,21 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "GrumwellParameters.h"
 #include "PluginLibrary.h"
 
 namespace corpus {
 
 using namespace kez::vst;
+using grumwell::kCutoff;
+using grumwell::kFilterOn;
+using grumwell::kNumParameters;
+using grumwell::kNumPrograms;
+using grumwell::kRes;
 
 namespace {
 
 constexpr int32_t kFrames = 24000;
-constexpr int32_t kNumParameters = 12;
-constexpr int32_t kNumPrograms = 6;
 constexpr int32_t kSampleRates[] = {44100, 48000};
 // From a single frame up to the announced maximum, in an order that puts
 // short blocks next to long ones.
@@ -24,21 +28,19 @@ constexpr int32_t kDeclaredBlockSize = 4096;
 // Short blocks give the cutoff sweep some six hundred distinct filter
 // designs, enough to meet the arguments for which the builds' tanf differ.
 constexpr int32_t kSweepBlockSizes[] = {32, 17, 64};
-constexpr int32_t kCutoff = 4;
-constexpr int32_t kRes = 5;
-constexpr int32_t kFilterOn = 6;
 
 struct ParameterSet {
     const char* name;
-    std::array<float, kNumParameters> normalized;
+    grumwell::ParameterValues normalized;
 };
 
-// volume tube mech dist_on cutoff res filter_on amount phat comp_on mix master_on
+using grumwell::parameterValues;
 constexpr ParameterSet kParameterSets[] = {
-    {"everything-max", {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
-    {"dark-resonant", {0.5f, 0.3f, 0.9f, 1.0f, 0.05f, 1.0f, 1.0f, 0.7f, 0.0f, 1.0f, 0.6f, 1.0f}},
-    {"stages-off", {0.2f, 0.5f, 0.5f, 0.0f, 0.4f, 0.5f, 0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f}},
-    {"master-off", {1.0f, 1.0f, 0.4f, 1.0f, 0.3f, 0.8f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f}},
+    //                                volume tube  mech  dist  cutoff res   filt  amount phat  comp  mix   master
+    {"everything-max", parameterValues({1.0f, 1.0f, 1.0f, 1.0f, 1.0f,  1.0f, 1.0f, 1.0f,  1.0f, 1.0f, 1.0f, 1.0f})},
+    {"dark-resonant",  parameterValues({0.5f, 0.3f, 0.9f, 1.0f, 0.05f, 1.0f, 1.0f, 0.7f,  0.0f, 1.0f, 0.6f, 1.0f})},
+    {"stages-off",     parameterValues({0.2f, 0.5f, 0.5f, 0.0f, 0.4f,  0.5f, 0.0f, 0.5f,  1.0f, 0.0f, 0.5f, 1.0f})},
+    {"master-off",     parameterValues({1.0f, 1.0f, 0.4f, 1.0f, 0.3f,  0.8f, 1.0f, 1.0f,  1.0f, 1.0f, 1.0f, 0.0f})},
 };
 
 intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)

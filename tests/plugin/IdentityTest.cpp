@@ -71,9 +71,8 @@ intptr_t refusingHost(AEffect* effect, int32_t opcode, int32_t, intptr_t, void*,
 
 TEST(EntryPoint, HostAnsweringZeroToTheVersionQueryGetsNoInstance)
 {
-    ASSERT_NE(entryPoint(), nullptr) << dlerror();
     versionQueries = 0;
-    EXPECT_EQ(entryPoint()(refusingHost), nullptr);
+    EXPECT_EQ(library().open(refusingHost), nullptr);
     EXPECT_EQ(versionQueries, 1);
 }
 

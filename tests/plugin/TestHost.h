@@ -2,7 +2,6 @@
 // only through VSTPluginMain and the record's callbacks, as a real host does.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,21 +14,19 @@
 #include <utility>
 #include <vector>
 
+#include "PluginLibrary.h"
 #include "vst2/Vst2Abi.h"
 
 namespace host {
 
 using namespace kez::vst;
 
-using EntryPoint = AEffect* (*)(audioMasterCallback);
-
-// The library stays loaded for the whole test run.
-inline EntryPoint entryPoint()
+// The library stays loaded for the whole test run. Throws when it cannot be
+// loaded, which fails the test that asked.
+inline const PluginLibrary& library()
 {
-    static void* const library = dlopen(GRUMWELL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    static const EntryPoint entry =
-        library != nullptr ? reinterpret_cast<EntryPoint>(dlsym(library, "VSTPluginMain")) : nullptr;
-    return entry;
+    static const PluginLibrary loaded(GRUMWELL_LIBRARY);
+    return loaded;
 }
 
 // What one instance asked of its host. Reached through the record's `user`
@@ -85,10 +82,7 @@ class Instance {
 public:
     explicit Instance(audioMasterCallback callback = answerAsHost)
     {
-        const EntryPoint entry = entryPoint();
-        if (entry == nullptr)
-            throw std::runtime_error(std::string("cannot load VSTPluginMain from ") + GRUMWELL_LIBRARY);
-        effect = entry(callback);
+        effect = library().open(callback);
         if (effect == nullptr) throw std::runtime_error("VSTPluginMain refused to create an instance");
         effect->user = &log;
     }

@@ -10,7 +10,6 @@
 //
 // --judge-memory 0 reports resident memory without judging it: under a
 // sanitizer its shadow memory grows by itself.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +20,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PluginLibrary.h"
 #include "vst2/Vst2Abi.h"
 
 using namespace kez::vst;
@@ -152,7 +154,7 @@ private:
     int32_t beatPosition = 0;
 };
 
-intptr_t host(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+intptr_t answerAsHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
 {
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
@@ -231,14 +233,14 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    void* library = dlopen(options.library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        std::fprintf(stderr, "cannot load %s: %s\n", options.library.c_str(), dlerror());
+    std::unique_ptr<host::PluginLibrary> library;
+    try {
+        library = std::make_unique<host::PluginLibrary>(options.library.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot load %s: %s\n", options.library.c_str(), e.what());
         return 1;
     }
-    using EntryPoint = AEffect* (*)(audioMasterCallback);
-    auto entry = reinterpret_cast<EntryPoint>(dlsym(library, "VSTPluginMain"));
-    AEffect* effect = entry != nullptr ? entry(host) : nullptr;
+    AEffect* effect = library->open(answerAsHost);
     if (effect == nullptr) {
         std::fprintf(stderr, "the library gave no instance\n");
         return 1;
@@ -296,7 +298,6 @@ int main(int argc, char** argv)
     const long rssEnd = residentKiB();
     rssMax = std::max(rssMax, rssEnd);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-    dlclose(library);
 
     const bool rssOk = !options.judgeMemory || (rssBaseline > 0 && rssMax - rssBaseline <= kRssSlackKiB);
     std::printf("audio: %.1f s at %.0f Hz in %lld blocks, %.1f s wall (%.0fx real time)\n",
