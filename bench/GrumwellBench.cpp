@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Grumwell.h"
+#include "PluginFactory.h"
 #include "vst2/Vst2Adapter.h"
 
 using namespace kez::vst;
@@ -15,7 +16,7 @@ namespace {
 constexpr int kAllStagesOff = -1;
 
 struct Instance {
-    AEffect* effect = openInstance(nullptr, [] { return static_cast<kez::Plugin*>(new Grumwell()); });
+    AEffect* effect = openInstance(nullptr, kez::createPlugin);
     ~Instance() { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); }
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, float opt = 0.0f)
     {
@@ -78,7 +79,7 @@ void BM_PhatBus(benchmark::State& state) { processBlocks(state, 3); }
 void BM_MechBite(benchmark::State& state) { processBlocks(state, 4); }
 void BM_DarkRitual(benchmark::State& state) { processBlocks(state, 5); }
 
-#define BLOCK_SIZES ->Arg(32)->Arg(256)->Arg(2048)
+#define BLOCK_SIZES ->Arg(1)->Arg(32)->Arg(256)->Arg(2048)
 BENCHMARK(BM_AllStagesOff) BLOCK_SIZES;
 BENCHMARK(BM_Clean) BLOCK_SIZES;
 BENCHMARK(BM_Warmth) BLOCK_SIZES;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "Stereo.h"
+
 struct CompressorState {
     float envelope = 0.0f;
     float gain = 1.0f;
@@ -46,6 +48,9 @@ struct Compressor {
     }
 
     void reset() { state = CompressorState{}; }
+
+    // One frame of both channels, scaled by their shared gain.
+    Stereo process(Stereo x) { return nextGain(x[0], x[1]) * x; }
 
     // The gain for this frame. A new target is computed every sixteenth frame
     // and approached in sixteen equal steps, so pow() stays out of most frames.

@@ -7,9 +7,15 @@
 
 namespace {
 
-// Frames per run through the stages: long enough to amortise the loop set-up,
-// short enough for the run's samples to stay in the first-level cache.
-constexpr int32_t kRunLength = 64;
+// The cutoff control stops at 0.4 x rate: above it the trapezoidal design's
+// frequency warping crowds the rest of the range against Nyquist, where a
+// resonant peak would only ring at the top of the spectrum. At 44.1 kHz this
+// keeps the 18 kHz end of the control at 17.64 kHz.
+constexpr float kCutoffCeilingShareOfRate = 0.4f;
+
+// A filter this open and this flat changes nothing audible: it is skipped.
+constexpr float kOpenCutoffHz = 17500.0f;
+constexpr float kFlatResonance = 0.01f;
 
 // Shelf amplitudes 10^(gainDb / 40) of the fixed colouring filters.
 float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
@@ -27,11 +33,41 @@ Sample limitOutput(Sample y)
     return select(y - y == 0.0f, clamped, uniform<Sample>(0.0f));
 }
 
-// The output stage alone, for a block in which every stage passes its input
-// through unchanged and the controls hold still: a plain loop over one
-// channel, which the compiler turns into SIMD over frames.
+// The block's two channels as the chain sees them: a missing input reads as
+// silence, a missing output is not written.
+struct Channels {
+    const float* inL = nullptr;
+    const float* inR = nullptr;
+    float* outL = nullptr;
+    float* outR = nullptr;
+
+    explicit Channels(const kez::ProcessBlock& block)
+    {
+        if (block.inputs != nullptr && block.numInputs >= 1) inL = block.inputs[0];
+        if (block.inputs != nullptr && block.numInputs >= 2) inR = block.inputs[1];
+        if (block.outputs != nullptr && block.numOutputs >= 1) outL = block.outputs[0];
+        if (block.outputs != nullptr && block.numOutputs >= 2) outR = block.outputs[1];
+    }
+
+    Stereo read(int32_t i) const { return Stereo{inL != nullptr ? inL[i] : 0.0f, inR != nullptr ? inR[i] : 0.0f}; }
+
+    void write(int32_t i, Stereo y) const
+    {
+        if (outL != nullptr) outL[i] = y[0];
+        if (outR != nullptr) outR[i] = y[1];
+    }
+
+    // True when each channel can be run to its end before the other is read:
+    // both inputs are there and no output lies on the other channel's input.
+    bool separable() const { return inL != nullptr && inR != nullptr && outL != inR && outR != inL; }
+};
+
+// The output stage alone, one channel: what is left of the chain when every
+// stage passes its input through and the controls hold still. A plain loop
+// over frames, which the compiler turns into SIMD.
 void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool masterOn, float wetShare, float vol)
 {
+    if (out == nullptr) return;
     for (int32_t i = 0; i < numSamples; ++i) {
         const float dry = in[i];
         out[i] = limitOutput(masterOn ? dry + wetShare * (dry * vol - dry) : dry);
@@ -76,27 +112,26 @@ void Grumwell::reset()
     lowPass.reset();
     compressor.reset();
     // Jump straight to the current values: a program change must not fade.
-    tubeSmoother.value = plainValue(kTube) * 0.01f;
-    mechSmoother.value = plainValue(kMech) * 0.01f;
-    mixSmoother.value = plainValue(kMix) * 0.01f;
-    volumeSmoother.value = decibelsToGain(plainValue(kVolume));
+    tubeSmoother.value = blockPlainValue(kTube) * 0.01f;
+    mechSmoother.value = blockPlainValue(kMech) * 0.01f;
+    mixSmoother.value = blockPlainValue(kMix) * 0.01f;
+    volumeSmoother.value = decibelsToGain(blockPlainValue(kVolume));
 }
 
 void Grumwell::process(kez::ProcessBlock& block)
 {
-    // One snapshot of the parameters per block.
-    const float volumeDb = plainValue(kVolume);
-    const float tubeTarget = 0.01f * plainValue(kTube);
-    const float mechTarget = 0.01f * plainValue(kMech);
+    // The parameters, once per block.
+    const float volumeDb = blockPlainValue(kVolume);
+    const float tubeTarget = 0.01f * blockPlainValue(kTube);
+    const float mechTarget = 0.01f * blockPlainValue(kMech);
     const bool distOn = switchOn(kDistOn);
+    const float cutoffHz = std::min(kCutoffCeilingShareOfRate * rate, blockPlainValue(kCutoff));
+    const float resonance = std::min(0.0085f * blockPlainValue(kRes), 0.85f);
     const bool filterOn = switchOn(kFilterOn);
-    // The cutoff's geometric mapping costs a power; only the filter reads it.
-    const float cutoffHz = filterOn ? std::min(0.4f * rate, plainValue(kCutoff)) : 0.0f;
-    const float resonance = std::min(0.0085f * plainValue(kRes), 0.85f);
-    const float amount = 0.01f * plainValue(kAmount);
+    const float amount = 0.01f * blockPlainValue(kAmount);
     const bool phatOn = switchOn(kPhat);
     const bool compOn = switchOn(kCompOn);
-    const float mixTarget = 0.01f * plainValue(kMix);
+    const float mixTarget = 0.01f * blockPlainValue(kMix);
     const bool masterOn = switchOn(kMasterOn);
 
     // Block-rate work.
@@ -105,14 +140,11 @@ void Grumwell::process(kez::ProcessBlock& block)
         volumeGain = decibelsToGain(volumeDb);
     }
     const float volumeTarget = volumeGain;
-    if (filterOn) {
-        lowPass.setCutoff(cutoffHz, resonance);
-    }
+    if (filterOn) lowPass.setCutoff(cutoffHz, resonance);
     const int32_t numSamples = block.numSamples;
     if (numSamples < 1) return;
-    // Fully open and flat, the filter would only cost time.
-    const bool filterActive = filterOn && (resonance > 0.01f || cutoffHz < 17500.0f);
-    const bool compActive = amount > 0.0001f && compOn;
+    const bool filterActive = filterOn && (resonance > kFlatResonance || cutoffHz < kOpenCutoffHz);
+    const bool compActive = compOn && amount > 0.0001f;
     // The constants are only read by an active compressor, so an inactive one
     // skips their two powers and two exponentials.
     if (compActive) compressor.setAmount(amount, rate);
@@ -124,99 +156,55 @@ void Grumwell::process(kez::ProcessBlock& block)
     // derived from it without per-sample work.
     const bool steady = tubeSmoother.settledOn(tubeTarget) && mechSmoother.settledOn(mechTarget) &&
                         volumeSmoother.settledOn(volumeTarget) && mixSmoother.settledOn(mixTarget);
+    SaturationAmounts saturation(distOn, tubeSmoother.value, mechSmoother.value);
+    float vol = volumeSmoother.value;
+    float wetShare = mixSmoother.value;
 
-    float* const* inputs = block.inputs;
-    const float* inL = inputs != nullptr && block.numInputs >= 1 ? inputs[0] : nullptr;
-    const float* inR = inputs != nullptr && block.numInputs >= 2 ? inputs[1] : nullptr;
-    float* const* outputs = block.outputs;
-    float* outL = outputs != nullptr && block.numOutputs >= 1 ? outputs[0] : nullptr;
-    float* outR = outputs != nullptr && block.numOutputs >= 2 ? outputs[1] : nullptr;
+    const Channels io(block);
+    if (steady && !saturation.active && !filterActive && !compActive && io.separable()) {
+        mixUnprocessed(io.inL, io.outL, numSamples, masterOn, wetShare, vol);
+        mixUnprocessed(io.inR, io.outR, numSamples, masterOn, wetShare, vol);
+        return;
+    }
 
     // The loop runs on local copies of the state: the host's buffers are
     // floats too, and writing them would otherwise force every state back
     // through memory on every sample.
     StereoBiquad lowShelf = mechLowShelf;
     StereoBiquad highShelf = mechHighShelf;
-    StereoBiquad phat = phatShelf;
     StereoLowPassFilter filter = lowPass;
-    Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
     Compressor comp = compressor;
+    StereoBiquad phat = phatShelf;
+    Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
 
-    float t = tube.value, u = mech.value;
-    float vol = volume.value, wetShare = mix.value;
-    SaturationAmounts saturation(distOn, t, u);
-
-    // The plain loops finish one channel before they read the other, so they
-    // may not run when an output lies on the other channel's input.
-    if (steady && !saturation.active && !filterActive && !compActive && inL != nullptr && inR != nullptr &&
-        outL != inR && outR != inL) {
-        if (outL != nullptr) mixUnprocessed(inL, outL, numSamples, masterOn, wetShare, vol);
-        if (outR != nullptr) mixUnprocessed(inR, outR, numSamples, masterOn, wetShare, vol);
-        return;
-    }
-
-    // Frames go through the chain a short run at a time, one stage after the
-    // other: each stage's loop then keeps its own state in registers. The
-    // stages before the compressor do not depend on it, so the order of the
-    // work changes and the arithmetic does not.
-    for (int32_t start = 0; start < numSamples; start += kRunLength) {
-        const int32_t count = std::min(kRunLength, numSamples - start);
-        // Every input of the run is read before any output is written, so
-        // in-place processing is safe.
-        Stereo dry[kRunLength];
-        Stereo wet[kRunLength];
-
-        for (int32_t j = 0; j < count; ++j)
-            dry[j] = Stereo{inL != nullptr ? inL[start + j] : 0.0f, inR != nullptr ? inR[start + j] : 0.0f};
-
-        // Saturation and the resonant low-pass, both channels side by side.
-        // The filter's recursion waits on its previous sample; sharing a loop
-        // with the saturators gives the processor other work meanwhile. With
-        // settled amounts the loop sees them as constants.
-        if (steady) {
-            for (int32_t j = 0; j < count; ++j) {
-                wet[j] = saturate(saturation, dry[j], lowShelf, highShelf);
-                if (filterActive) wet[j] = filter.process(wet[j]);
-            }
-        } else {
-            for (int32_t j = 0; j < count; ++j) {
-                t = tube.next(tubeTarget);
-                u = mech.next(mechTarget);
-                saturation = SaturationAmounts(distOn, t, u);
-                wet[j] = saturate(saturation, dry[j], lowShelf, highShelf);
-                if (filterActive) wet[j] = filter.process(wet[j]);
-            }
+    // Both input samples of a frame are read before its outputs are written,
+    // so in-place processing is safe.
+    for (int32_t i = 0; i < numSamples; ++i) {
+        if (!steady) {
+            saturation = SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget));
+            vol = volume.next(volumeTarget);
+            wetShare = mix.next(mixTarget);
         }
-
-        // The compressor: one detector for both channels keeps the stereo
-        // image in place; phat mode blends in a bass-shelved compressed copy.
+        const Stereo dry = io.read(i);
+        Stereo wet = saturate(saturation, dry, lowShelf, highShelf);
+        if (filterActive) wet = filter.process(wet);
+        // One detector for both channels keeps the stereo image in place;
+        // phat mode blends in a bass-shelved compressed copy.
         if (compActive) {
-            for (int32_t j = 0; j < count; ++j) {
-                const float gain = comp.nextGain(wet[j][0], wet[j][1]);
-                const Stereo compressed = gain * wet[j];
-                wet[j] = phatOn ? phatDry * wet[j] + phatBlend * phat.process(compressed) : compressed;
-            }
+            const Stereo compressed = comp.process(wet);
+            wet = phatOn ? phatDry * wet + phatBlend * phat.process(compressed) : compressed;
         }
-
         // Volume scales only the wet signal; master off passes the dry input.
-        for (int32_t j = 0; j < count; ++j) {
-            if (!steady) {
-                vol = volume.next(volumeTarget);
-                wetShare = mix.next(mixTarget);
-            }
-            const Stereo out = limitOutput(masterOn ? dry[j] + wetShare * (wet[j] * vol - dry[j]) : dry[j]);
-            if (outL != nullptr) outL[start + j] = out[0];
-            if (outR != nullptr) outR[start + j] = out[1];
-        }
+        io.write(i, limitOutput(masterOn ? dry + wetShare * (wet * vol - dry) : dry));
     }
 
     mechLowShelf = lowShelf;
     mechHighShelf = highShelf;
-    phatShelf = phat;
     lowPass = filter;
+    compressor = comp;
+    phatShelf = phat;
     tubeSmoother = tube;
     mechSmoother = mech;
     volumeSmoother = volume;
     mixSmoother = mix;
-    compressor = comp;
 }

@@ -39,5 +39,5 @@ public:
 private:
     void registerParameters();
     void registerPrograms();
-    bool switchOn(int32_t index) const { return plainValue(index) >= 0.5f; }
+    bool switchOn(int32_t index) { return blockPlainValue(index) >= 0.5f; }
 };

@@ -20,13 +20,17 @@ bool Plugin::formatParameter(int32_t, std::string&, float) { return false; }
 
 int32_t Plugin::addParameter(const Parameter& descriptor)
 {
-    parameters.push_back(descriptor);
-    try {
-        values.push_back(std::make_unique<std::atomic<float>>(descriptor.toNormalized(descriptor.defaultValue)));
-    } catch (...) {
-        parameters.pop_back();  // keep the two lists the same length
-        throw;
-    }
+    // Whatever can fail happens before the first list grows, so that a
+    // failure leaves the lists as they were, all of the same length.
+    Parameter copy = descriptor;
+    auto cell = std::make_unique<std::atomic<float>>(descriptor.toNormalized(descriptor.defaultValue));
+    parameters.reserve(parameters.size() + 1);
+    values.reserve(values.size() + 1);
+    plainCache.reserve(plainCache.size() + 1);
+    const float normalized = cell->load(std::memory_order_relaxed);
+    plainCache.push_back({cell.get(), std::bit_cast<uint32_t>(normalized), copy.toPlain(normalized)});
+    values.push_back(std::move(cell));
+    parameters.push_back(std::move(copy));
     return numParameters() - 1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,8 +67,23 @@ public:
     int32_t numParameters() const { return static_cast<int32_t>(parameters.size()); }
     const Parameter& parameter(int32_t index) const { return parameters[static_cast<size_t>(index)]; }
     float normalizedValue(int32_t index) const;
-    // The caller passes a valid index: the audio thread reads through this.
+    // The caller passes a valid index.
     float plainValue(int32_t index) const;
+    // plainValue(index) for the block being processed. The mapping runs again
+    // only when the cell changed since the last call, so a control that did
+    // not move costs a load and a compare instead of a power or a library
+    // call. Only prepare, reset and process call it, never two at once: the
+    // remembered values are theirs.
+    float blockPlainValue(int32_t index)
+    {
+        PlainCache& cache = plainCache[static_cast<size_t>(index)];
+        const float normalized = cache.cell->load(std::memory_order_relaxed);
+        if (std::bit_cast<uint32_t>(normalized) != cache.normalizedBits) {
+            cache.normalizedBits = std::bit_cast<uint32_t>(normalized);
+            cache.plain = parameters[static_cast<size_t>(index)].toPlain(normalized);
+        }
+        return cache.plain;
+    }
     void setNormalized(int32_t index, float value);
     void setPlain(int32_t index, float plain);
     std::string parameterText(int32_t index);
@@ -134,6 +150,14 @@ public:
 
 private:
     void store(int32_t index, float normalized);
+
+    // The last cell value blockPlainValue saw, bit for bit, and its plain value.
+    struct PlainCache {
+        const std::atomic<float>* cell;
+        uint32_t normalizedBits;
+        float plain;
+    };
+    std::vector<PlainCache> plainCache;
 };
 
 }  // namespace kez

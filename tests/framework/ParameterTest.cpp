@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -322,6 +323,38 @@ TEST(ParameterCells, SetPlainStoresTheMappedValueAndNotifiesTheDerivedPlain)
         EXPECT_EQ(instance.plugin().changes[0].index, c.index);
         EXPECT_EQ(instance.plugin().changes[0].plain, c.notified);
     }
+}
+
+// The audio thread's plain values are remembered between blocks; after any
+// kind of write they must be exactly what the mapping gives, down to the sign
+// of a zero.
+TEST(ParameterCells, BlockPlainValueFollowsEveryWrite)
+{
+    Instance instance;
+    TestEffect& plugin = instance.plugin();
+    const auto expectCurrent = [&](const char* after) {
+        for (int32_t i = 0; i < kNumTestParameters; ++i) {
+            const float expected = plugin.plainValue(i);
+            const float seen = plugin.blockPlainValue(i);
+            EXPECT_EQ(std::memcmp(&seen, &expected, sizeof seen), 0)
+                << "parameter " << i << " after " << after << ": " << seen << " instead of " << expected;
+        }
+    };
+    expectCurrent("construction");
+    for (float v : {0.0f, -0.0f, 0.25f, 0.4999f, 0.5f, 1.0f, 0.25f}) {
+        for (int32_t i = 0; i < kNumTestParameters; ++i) instance.set(i, v);
+        expectCurrent("setParameter");
+    }
+    plugin.setPlain(kLevel, -7.5f);
+    plugin.setPlain(kSteps, 3.4f);
+    expectCurrent("setPlain");
+    instance.dispatch(effSetProgram, 0, kInit);
+    expectCurrent("a program change");
+    const std::vector<uint8_t> saved = instance.chunk();
+    for (int32_t i = 0; i < kNumTestParameters; ++i) instance.set(i, 0.9f);
+    expectCurrent("setParameter");
+    ASSERT_EQ(instance.setChunk(saved), 1);
+    expectCurrent("a chunk restore");
 }
 
 // A NaN is refused at the door: no cell changes and the effect hears nothing.

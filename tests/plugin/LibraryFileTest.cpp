@@ -4,6 +4,7 @@
 // that the check runs the same under emulation, for either word size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -39,6 +40,7 @@ public:
     uint32_t flags() const { return u32(wide ? 48 : 36); }
 
     struct Section {
+        uint32_t name;  // offset into the section name table
         uint32_t type;
         uint64_t offset, size, entrySize;
         uint32_t link;
@@ -53,9 +55,9 @@ public:
         for (uint16_t i = 0; i < count; ++i) {
             const uint64_t at = table + uint64_t(i) * entrySize;
             if (wide)
-                result.push_back({u32(at + 4), u64(at + 24), u64(at + 32), u64(at + 56), u32(at + 40)});
+                result.push_back({u32(at), u32(at + 4), u64(at + 24), u64(at + 32), u64(at + 56), u32(at + 40)});
             else
-                result.push_back({u32(at + 4), u32(at + 16), u32(at + 20), u32(at + 36), u32(at + 24)});
+                result.push_back({u32(at), u32(at + 4), u32(at + 16), u32(at + 20), u32(at + 36), u32(at + 24)});
         }
         return result;
     }
@@ -80,6 +82,15 @@ public:
                 result.push_back({stringAt(strings, u32(at)), uint8_t(info >> 4), uint8_t(info & 0xf), sectionIndex != 0});
             }
         }
+        return result;
+    }
+
+    std::vector<std::string> sectionNames() const
+    {
+        const std::vector<Section> all = sections();
+        const Section& names = all.at(u16(wide ? 62 : 50));  // e_shstrndx
+        std::vector<std::string> result;
+        for (const Section& s : all) result.push_back(stringAt(names, s.name));
         return result;
     }
 
@@ -162,6 +173,19 @@ TEST(LibraryFile, NeedsOnlyTheCRuntimeAndTheMathLibrary)
         needed.insert(name);
     }
     EXPECT_EQ(needed, (std::multiset<std::string>{"libc.so.6", "libm.so.6"}));
+}
+
+// What ships is built for speed and carries no debug information: that
+// belongs in a separate file, not in every user's plug-in folder.
+TEST(LibraryFile, ShipsWithoutDebugInformation)
+{
+#ifndef GRUMWELL_SHIPPED_BUILD
+    GTEST_SKIP() << "not a build type that ships";
+#endif
+    const ElfFile elf(GRUMWELL_LIBRARY);
+    const std::vector<std::string> names = elf.sectionNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), ".text"), names.end()) << "section names unreadable";
+    for (const std::string& name : names) EXPECT_NE(name.rfind(".debug", 0), 0u) << name;
 }
 
 }  // namespace
