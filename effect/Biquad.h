@@ -44,6 +44,13 @@ struct BiquadOf {
         z2 = uniform<Sample>(0.0f);
     }
 
+    // Continues from the state a working copy reached; the design stays.
+    void takeState(const BiquadOf& running)
+    {
+        z1 = running.z1;
+        z2 = running.z2;
+    }
+
     Sample process(Sample x)
     {
         const Sample y = b0 * x + z1;

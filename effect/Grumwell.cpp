@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Saturation.h"
-
 namespace {
 
 // The cutoff control stops at 0.4 x rate: above it the trapezoidal design's
@@ -156,20 +154,23 @@ void Grumwell::process(kez::ProcessBlock& block)
     // derived from it without per-sample work.
     const bool steady = tubeSmoother.settledOn(tubeTarget) && mechSmoother.settledOn(mechTarget) &&
                         volumeSmoother.settledOn(volumeTarget) && mixSmoother.settledOn(mixTarget);
-    SaturationAmounts saturation(distOn, tubeSmoother.value, mechSmoother.value);
+    if (!saturation.madeFor(distOn, tubeSmoother.value, mechSmoother.value))
+        saturation = SaturationAmounts(distOn, tubeSmoother.value, mechSmoother.value);
+    SaturationAmounts amounts = saturation;
     float vol = volumeSmoother.value;
     float wetShare = mixSmoother.value;
 
     const Channels io(block);
-    if (steady && !saturation.active && !filterActive && !compActive && io.separable()) {
+    if (steady && !amounts.active && !filterActive && !compActive && io.separable()) {
         mixUnprocessed(io.inL, io.outL, numSamples, masterOn, wetShare, vol);
         mixUnprocessed(io.inR, io.outR, numSamples, masterOn, wetShare, vol);
         return;
     }
 
-    // The loop runs on local copies of the state: the host's buffers are
+    // The loop runs on local copies of the stages: the host's buffers are
     // floats too, and writing them would otherwise force every state back
-    // through memory on every sample.
+    // through memory on every sample. Only the running states go back; the
+    // designs and constants did not change.
     StereoBiquad lowShelf = mechLowShelf;
     StereoBiquad highShelf = mechHighShelf;
     StereoLowPassFilter filter = lowPass;
@@ -181,12 +182,12 @@ void Grumwell::process(kez::ProcessBlock& block)
     // so in-place processing is safe.
     for (int32_t i = 0; i < numSamples; ++i) {
         if (!steady) {
-            saturation = SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget));
+            amounts = SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget));
             vol = volume.next(volumeTarget);
             wetShare = mix.next(mixTarget);
         }
         const Stereo dry = io.read(i);
-        Stereo wet = saturate(saturation, dry, lowShelf, highShelf);
+        Stereo wet = saturate(amounts, dry, lowShelf, highShelf);
         if (filterActive) wet = filter.process(wet);
         // One detector for both channels keeps the stereo image in place;
         // phat mode blends in a bass-shelved compressed copy.
@@ -198,13 +199,13 @@ void Grumwell::process(kez::ProcessBlock& block)
         io.write(i, limitOutput(masterOn ? dry + wetShare * (wet * vol - dry) : dry));
     }
 
-    mechLowShelf = lowShelf;
-    mechHighShelf = highShelf;
-    lowPass = filter;
-    compressor = comp;
-    phatShelf = phat;
-    tubeSmoother = tube;
-    mechSmoother = mech;
-    volumeSmoother = volume;
-    mixSmoother = mix;
+    mechLowShelf.takeState(lowShelf);
+    mechHighShelf.takeState(highShelf);
+    lowPass.takeState(filter);
+    compressor.state = comp.state;
+    phatShelf.takeState(phat);
+    tubeSmoother.value = tube.value;
+    mechSmoother.value = mech.value;
+    volumeSmoother.value = volume.value;
+    mixSmoother.value = mix.value;
 }

@@ -8,6 +8,7 @@
 #include "GrumwellParameters.h"
 #include "LowPassFilter.h"
 #include "Plugin.h"
+#include "Saturation.h"
 #include "Smoother.h"
 
 class Grumwell final : public kez::Plugin {
@@ -35,6 +36,9 @@ public:
     // that an unchanged volume costs no power of ten.
     float volumeGainDb = std::numeric_limits<float>::quiet_NaN();
     float volumeGain = 1.0f;
+    // The saturation's constants for the smoothed amounts of the last block
+    // that began with them: settled amounts cost no work per block.
+    SaturationAmounts saturation;
 
 private:
     void registerParameters();

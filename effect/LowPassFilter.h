@@ -57,6 +57,13 @@ struct LowPassFilterOf {
         ic2eq = uniform<Sample>(0.0f);
     }
 
+    // Continues from the state a working copy reached; the coefficients stay.
+    void takeState(const LowPassFilterOf& running)
+    {
+        ic1eq = running.ic1eq;
+        ic2eq = running.ic2eq;
+    }
+
     Sample process(Sample x)
     {
         const Sample d = x - ic2eq;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "Biquad.h"
 #include "Stereo.h"
@@ -31,6 +33,11 @@ inline Sample mechClip(Sample v, float u)
 // Everything of the stage that depends only on the frame's smoothed amounts,
 // shared by the left and right channel.
 struct SaturationAmounts {
+    // What the amounts were derived from.
+    bool switchOn = false;
+    float t = 0.0f;
+    float u = 0.0f;
+
     bool active = false;
     bool tubeOn = false;
     bool mechOn = false;
@@ -43,7 +50,8 @@ struct SaturationAmounts {
     float dryWeight = 1.0f;
     float scale = 1.0f;
 
-    SaturationAmounts(bool switchOn, float t, float u)
+    SaturationAmounts() = default;
+    SaturationAmounts(bool on, float tubeAmount, float mechAmount) : switchOn(on), t(tubeAmount), u(mechAmount)
     {
         active = switchOn && std::max(t, u) > 0.0001f;
         if (!active) return;
@@ -57,6 +65,13 @@ struct SaturationAmounts {
         mechDrive = 1.0f + 29.0f * u;
         dryWeight = std::max(1.0f - (t + u), 0.0f);
         scale = std::max(t + u, 1.0f);
+    }
+
+    // True when these amounts are exactly what the arguments would give.
+    bool madeFor(bool on, float tubeAmount, float mechAmount) const
+    {
+        return on == switchOn && std::bit_cast<uint32_t>(tubeAmount) == std::bit_cast<uint32_t>(t) &&
+               std::bit_cast<uint32_t>(mechAmount) == std::bit_cast<uint32_t>(u);
     }
 };
 
