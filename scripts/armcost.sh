@@ -12,8 +12,13 @@
 # counts another library instead of the preset's Grumwell.so (one ARCH only).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-count="${ARMCOST_COUNT:-$(cd .. && pwd)/shared/tools/armcost/count.sh}"
-[[ -x "$count" ]] || { echo "armcost.sh: no counter at $count (set ARMCOST_COUNT)" >&2; exit 1; }
+# The counter lives beside the repository (or beside the folder of worktrees).
+count="${ARMCOST_COUNT:-}"
+for candidate in ../shared ../../shared; do
+  [[ -n "$count" ]] && break
+  [[ -x "$candidate/tools/armcost/count.sh" ]] && count="$(cd "$candidate" && pwd)/tools/armcost/count.sh"
+done
+[[ -n "$count" && -x "$count" ]] || { echo "armcost.sh: no tools/armcost/count.sh found (set ARMCOST_COUNT)" >&2; exit 1; }
 arches=("$@")
 [[ ${#arches[@]} -gt 0 ]] || arches=(armhf arm64)
 if [[ -n "${ARMCOST_LIBRARY:-}" && ${#arches[@]} -ne 1 ]]; then
