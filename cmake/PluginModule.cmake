@@ -6,7 +6,11 @@
 #   add_plugin_module(<target> EXPORTS <version script> SOURCES <files...> LIBS <libraries...>)
 function(add_plugin_module target)
   cmake_parse_arguments(ARG "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
-  add_library(${target} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/framework/ExceptionGlobals.cpp)
+  add_library(${target} MODULE ${ARG_SOURCES}
+    ${PROJECT_SOURCE_DIR}/framework/ExceptionGlobals.cpp
+    ${PROJECT_SOURCE_DIR}/framework/runtime/SingleThreadedFlag.cpp
+    ${PROJECT_SOURCE_DIR}/framework/runtime/UnwinderObjectLookup.cpp
+    ${PROJECT_SOURCE_DIR}/framework/runtime/UnwinderThreadHooks.cpp)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} grumwell_warnings)
   set_target_properties(${target} PROPERTIES PREFIX "")
   target_link_options(${target} PRIVATE
