@@ -6,9 +6,11 @@
 // allocation failures an instance's construction can raise), never on the
 // audio path.
 //
-// Only the fields the unwinder reads are meaningful: there is no link map to
-// give without the dynamic loader's own interfaces, which the plug-in must
-// not depend on.
+// The bounds are always the whole object's mapping, where the C library
+// gives a program mapped with gaps between its segments the bounds of the
+// one segment. There is no link map to give without the dynamic loader's
+// own interfaces, which the plug-in must not depend on. The unwinder reads
+// neither: only which object holds the address, and its unwind table.
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
