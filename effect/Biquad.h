@@ -13,15 +13,16 @@ BiquadCoefficients lowShelf(float frequency, float amplitude, float rate);
 BiquadCoefficients highShelf(float frequency, float amplitude, float rate);
 
 // One channel's section (Sample = float), or both channels' sections side by
-// side (Sample = Stereo): the channels share one design and keep their own
-// states.
+// side (Sample = Stereo): the setters give both lanes the same design, and
+// each lane keeps its own state. The design is held in both lanes so that the
+// loop multiplies lane by lane without spreading a scalar first.
 template <typename Sample>
 struct BiquadOf {
-    float b0 = 1.0f;
-    float b1 = 0.0f;
-    float b2 = 0.0f;
-    float a1 = 0.0f;
-    float a2 = 0.0f;
+    Sample b0 = uniform<Sample>(1.0f);
+    Sample b1 = uniform<Sample>(0.0f);
+    Sample b2 = uniform<Sample>(0.0f);
+    Sample a1 = uniform<Sample>(0.0f);
+    Sample a2 = uniform<Sample>(0.0f);
     Sample z1 = uniform<Sample>(0.0f);
     Sample z2 = uniform<Sample>(0.0f);
 
@@ -31,11 +32,11 @@ struct BiquadOf {
 
     void use(const BiquadCoefficients& c)
     {
-        b0 = c.b0;
-        b1 = c.b1;
-        b2 = c.b2;
-        a1 = c.a1;
-        a2 = c.a2;
+        b0 = uniform<Sample>(c.b0);
+        b1 = uniform<Sample>(c.b1);
+        b2 = uniform<Sample>(c.b2);
+        a1 = uniform<Sample>(c.a1);
+        a2 = uniform<Sample>(c.a2);
     }
 
     void reset()

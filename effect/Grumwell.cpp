@@ -5,6 +5,10 @@
 
 namespace {
 
+// Frames per run through the stages: long enough to amortise each stage's
+// loop set-up, short enough for the run to stay in the first-level cache.
+constexpr int32_t kRunLength = 64;
+
 // The cutoff control stops at 0.4 x rate: above it the trapezoidal design's
 // frequency warping crowds the rest of the range against Nyquist, where a
 // resonant peak would only ring at the top of the spectrum. At 44.1 kHz this
@@ -167,7 +171,7 @@ void Grumwell::process(kez::ProcessBlock& block)
         return;
     }
 
-    // The loop runs on local copies of the stages: the host's buffers are
+    // The loops run on local copies of the stages: the host's buffers are
     // floats too, and writing them would otherwise force every state back
     // through memory on every sample. Only the running states go back; the
     // designs and constants did not change.
@@ -178,25 +182,52 @@ void Grumwell::process(kez::ProcessBlock& block)
     StereoBiquad phat = phatShelf;
     Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
 
-    // Both input samples of a frame are read before its outputs are written,
-    // so in-place processing is safe.
-    for (int32_t i = 0; i < numSamples; ++i) {
-        if (!steady) {
-            amounts = SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget));
-            vol = volume.next(volumeTarget);
-            wetShare = mix.next(mixTarget);
+    // Frames go through the chain a short run at a time, one stage after the
+    // other: each stage's loop then keeps its own state in registers, where
+    // one loop over the whole chain runs out of them. The stages before the
+    // compressor do not depend on it, so the order of the work changes and
+    // the arithmetic does not.
+    for (int32_t start = 0; start < numSamples; start += kRunLength) {
+        const int32_t count = std::min(kRunLength, numSamples - start);
+        // Every input of the run is read before any output is written, so
+        // in-place processing is safe.
+        Stereo dry[kRunLength];
+        Stereo wet[kRunLength];
+        for (int32_t j = 0; j < count; ++j) dry[j] = io.read(start + j);
+
+        // Saturation, then the resonant low-pass. The filter's recursion waits
+        // on its previous sample; sharing a loop with the saturators gives the
+        // processor other work meanwhile. Settled amounts are the same for the
+        // whole run, and a loop that sees them so decides their branches once.
+        const auto saturateAndFilter = [&](int32_t j, const SaturationAmounts& frameAmounts) {
+            wet[j] = saturate(frameAmounts, dry[j], lowShelf, highShelf);
+            if (filterActive) wet[j] = filter.process(wet[j]);
+        };
+        if (steady) {
+            const SaturationAmounts settled = amounts;
+            for (int32_t j = 0; j < count; ++j) saturateAndFilter(j, settled);
+        } else {
+            for (int32_t j = 0; j < count; ++j)
+                saturateAndFilter(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
         }
-        const Stereo dry = io.read(i);
-        Stereo wet = saturate(amounts, dry, lowShelf, highShelf);
-        if (filterActive) wet = filter.process(wet);
+
         // One detector for both channels keeps the stereo image in place;
         // phat mode blends in a bass-shelved compressed copy.
         if (compActive) {
-            const Stereo compressed = comp.process(wet);
-            wet = phatOn ? phatDry * wet + phatBlend * phat.process(compressed) : compressed;
+            for (int32_t j = 0; j < count; ++j) {
+                const Stereo compressed = comp.process(wet[j]);
+                wet[j] = phatOn ? phatDry * wet[j] + phatBlend * phat.process(compressed) : compressed;
+            }
         }
+
         // Volume scales only the wet signal; master off passes the dry input.
-        io.write(i, limitOutput(masterOn ? dry + wetShare * (wet * vol - dry) : dry));
+        for (int32_t j = 0; j < count; ++j) {
+            if (!steady) {
+                vol = volume.next(volumeTarget);
+                wetShare = mix.next(mixTarget);
+            }
+            io.write(start + j, limitOutput(masterOn ? dry[j] + wetShare * (wet[j] * vol - dry[j]) : dry[j]));
+        }
     }
 
     mechLowShelf.takeState(lowShelf);

@@ -14,14 +14,15 @@
 inline constexpr float kLowestCutoffHz = 5.0f;
 
 // One channel (Sample = float), or both channels side by side (Sample =
-// Stereo) sharing one set of coefficients.
+// Stereo): setCutoff gives both lanes the same coefficients, and each lane
+// keeps its own state.
 template <typename Sample>
 struct LowPassFilterOf {
     float rate = kDefaultRate;
     float maxCutoff = kHighestDesignShareOfRate * kDefaultRate;
-    float a1 = 1.0f;
-    float a2 = 0.0f;
-    float a3 = 0.0f;
+    Sample a1 = uniform<Sample>(1.0f);
+    Sample a2 = uniform<Sample>(0.0f);
+    Sample a3 = uniform<Sample>(0.0f);
     Sample ic1eq = uniform<Sample>(0.0f);
     Sample ic2eq = uniform<Sample>(0.0f);
 
@@ -46,9 +47,11 @@ struct LowPassFilterOf {
         const float hz = cutoffHz < kLowestCutoffHz ? kLowestCutoffHz : std::min(cutoffHz, maxCutoff);
         const float g = std::tan(hz * kPi / rate);
         const float k = resonance < 0.0f ? 2.0f : 2.0f - 1.98f * std::min(resonance, 1.0f);
-        a1 = 1.0f / (1.0f + g * (g + k));
-        a2 = g * a1;
-        a3 = g * a2;
+        const float c1 = 1.0f / (1.0f + g * (g + k));
+        const float c2 = g * c1;
+        a1 = uniform<Sample>(c1);
+        a2 = uniform<Sample>(c2);
+        a3 = uniform<Sample>(g * c2);
     }
 
     void reset()

@@ -116,8 +116,8 @@ TEST(Biquad, ResetClearsTheStateButKeepsTheDesign)
     for (int n = 0; n < 32; ++n) EXPECT_EQ(b.process(n == 0 ? 1.0f : 0.0f), first[n]) << n;
 }
 
-// The effect's three fixed colouring shelves, as prepare() designs them. Both
-// channels run through the one design each section holds.
+// The effect's three fixed colouring shelves, as prepare() designs them, the
+// same for both channels.
 TEST(GrumwellShelves, PrepareDesignsTheThreeShelves)
 {
     struct Case {
@@ -139,10 +139,14 @@ TEST(GrumwellShelves, PrepareDesignsTheThreeShelves)
             const Case& c = cases[i];
             SCOPED_TRACE(testing::Message() << c.name << " at " << rate << " Hz");
             const StereoBiquad& section = *sections[i];
-            expectCoefficientsNear(section, reference::shelf(c.shape, c.hz, c.amplitude, rate), 2e-6);
+            for (const Stereo& coefficient : {section.b0, section.b1, section.b2, section.a1, section.a2})
+                EXPECT_EQ(coefficient[0], coefficient[1]) << "both channels run one design";
+            Biquad left;
+            left.use({section.b0[0], section.b1[0], section.b2[0], section.a1[0], section.a2[0]});
+            expectCoefficientsNear(left, reference::shelf(c.shape, c.hz, c.amplitude, rate), 2e-6);
             // The shelf's own gain gives A back.
             const double shelfGain =
-                std::abs(reference::response(section, c.shape == Shelf::Low ? 0.0 : 0.5 * rate, rate));
+                std::abs(reference::response(left, c.shape == Shelf::Low ? 0.0 : 0.5 * rate, rate));
             EXPECT_NEAR(std::sqrt(shelfGain), c.amplitude, 5e-4);
         }
     }
