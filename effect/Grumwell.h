@@ -34,6 +34,9 @@ public:
     void reset() override;
     void process(kez::ProcessBlock& block) override;
 
+    // True while every filter section and the compressor hold finite state.
+    bool stagesFinite() const;
+
     // Signal state; index 0 is the left channel, 1 the right.
     float rate = 44100.0f;
     Biquad mechLowShelf[2];
@@ -52,6 +55,8 @@ public:
 
 private:
     void registerParameters();
+    // Returns any stage whose state is no longer finite to its reset state.
+    void recoverStages();
     void registerPrograms();
     bool switchOn(int32_t index) const { return plainValue(index) >= 0.5f; }
 };
