@@ -173,6 +173,7 @@ void Grumwell::process(kez::ProcessBlock& block)
         outL != inR && outR != inL) {
         if (outL != nullptr) mixUnprocessed(inL, outL, numSamples, masterOn, wetShare, vol);
         if (outR != nullptr) mixUnprocessed(inR, outR, numSamples, masterOn, wetShare, vol);
+        recoverStages();
         return;
     }
 
@@ -240,7 +241,6 @@ void Grumwell::process(kez::ProcessBlock& block)
     volumeSmoother = volume;
     mixSmoother = mix;
     compressor = comp;
-    // The early return above needs no such check: it advances no stage.
     recoverStages();
 }
 
