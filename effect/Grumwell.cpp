@@ -188,8 +188,10 @@ void Grumwell::process(kez::ProcessBlock& block)
         Stereo dry[kRunLength];
         Stereo wet[kRunLength];
 
-        for (int32_t j = 0; j < count; ++j)
-            dry[j] = finiteOrZero(Stereo{inL != nullptr ? inL[start + j] : 0.0f, inR != nullptr ? inR[start + j] : 0.0f});
+        for (int32_t j = 0; j < count; ++j) {
+            const Stereo in{inL != nullptr ? inL[start + j] : 0.0f, inR != nullptr ? inR[start + j] : 0.0f};
+            dry[j] = finiteOrZero(in);
+        }
 
         // Saturation and the resonant low-pass, both channels side by side.
         // The filter's recursion waits on its previous sample; sharing a loop

@@ -55,8 +55,8 @@ public:
 
 private:
     void registerParameters();
+    void registerPrograms();
     // Returns any stage whose state is no longer finite to its reset state.
     void recoverStages();
-    void registerPrograms();
     bool switchOn(int32_t index) const { return plainValue(index) >= 0.5f; }
 };
