@@ -52,6 +52,11 @@ struct BiquadOf {
         z2 = running.z2;
     }
 
+    bool stateFinite() const { return allFinite(z1) && allFinite(z2); }
+
+    // Clears the state of a lane that is no longer finite; the design stays.
+    void recover() { clearNonFiniteLanes(z1, z2); }
+
     Sample process(Sample x)
     {
         const Sample y = b0 * x + z1;

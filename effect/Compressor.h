@@ -52,6 +52,11 @@ struct Compressor {
     // One frame of both channels, scaled by their shared gain.
     Stereo process(Stereo x) { return nextGain(x[0], x[1]) * x; }
 
+    bool stateFinite() const
+    {
+        return std::isfinite(state.envelope) && std::isfinite(state.gain) && std::isfinite(state.gainStep);
+    }
+
     // The gain for this frame. A new target is computed every sixteenth frame
     // and approached in sixteen equal steps, so pow() stays out of most frames.
     float nextGain(float left, float right)

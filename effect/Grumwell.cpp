@@ -35,8 +35,19 @@ Sample limitOutput(Sample y)
     return select(y - y == 0.0f, clamped, uniform<Sample>(0.0f));
 }
 
+// A sample that is NaN or infinite, as a faulty plug-in before us in the
+// host's chain may deliver, enters the chain as silence: the filters would
+// otherwise carry it on, and everything after it would be lost. Finite
+// samples pass bit for bit.
+template <typename Sample>
+Sample finiteOrZero(Sample x)
+{
+    return select(x - x == 0.0f, x, uniform<Sample>(0.0f));
+}
+
 // The block's two channels as the chain sees them: a missing input reads as
-// silence, a missing output is not written.
+// silence, as does a sample that is not finite; a missing output is not
+// written.
 struct Channels {
     const float* inL = nullptr;
     const float* inR = nullptr;
@@ -51,7 +62,10 @@ struct Channels {
         if (block.outputs != nullptr && block.numOutputs >= 2) outR = block.outputs[1];
     }
 
-    Stereo read(int32_t i) const { return Stereo{inL != nullptr ? inL[i] : 0.0f, inR != nullptr ? inR[i] : 0.0f}; }
+    Stereo read(int32_t i) const
+    {
+        return finiteOrZero(Stereo{inL != nullptr ? inL[i] : 0.0f, inR != nullptr ? inR[i] : 0.0f});
+    }
 
     void write(int32_t i, Stereo y) const
     {
@@ -71,7 +85,7 @@ void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool master
 {
     if (out == nullptr) return;
     for (int32_t i = 0; i < numSamples; ++i) {
-        const float dry = in[i];
+        const float dry = finiteOrZero(in[i]);
         out[i] = limitOutput(masterOn ? dry + wetShare * (dry * vol - dry) : dry);
     }
 }
@@ -168,6 +182,7 @@ void Grumwell::process(kez::ProcessBlock& block)
     if (steady && !amounts.active && !filterActive && !compActive && io.separable()) {
         mixUnprocessed(io.inL, io.outL, numSamples, masterOn, wetShare, vol);
         mixUnprocessed(io.inR, io.outR, numSamples, masterOn, wetShare, vol);
+        recoverStages();
         return;
     }
 
@@ -239,4 +254,24 @@ void Grumwell::process(kez::ProcessBlock& block)
     mechSmoother.value = mech.value;
     volumeSmoother.value = volume.value;
     mixSmoother.value = mix.value;
+    recoverStages();
+}
+
+bool Grumwell::stagesFinite() const
+{
+    return mechLowShelf.stateFinite() && mechHighShelf.stateFinite() && phatShelf.stateFinite() &&
+           lowPass.stateFinite() && compressor.stateFinite();
+}
+
+// Finite input can still overflow a stage: a resonant filter fed the largest
+// floats, say. Such a state never comes back by itself, so it starts afresh;
+// once per block is soon enough, as the output stage already writes 0 for
+// whatever is not finite. Each channel's state recovers on its own.
+void Grumwell::recoverStages()
+{
+    mechLowShelf.recover();
+    mechHighShelf.recover();
+    phatShelf.recover();
+    lowPass.recover();
+    if (!compressor.stateFinite()) compressor.reset();
 }

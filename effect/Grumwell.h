@@ -21,6 +21,9 @@ public:
     void reset() override;
     void process(kez::ProcessBlock& block) override;
 
+    // True while every filter section and the compressor hold finite state.
+    bool stagesFinite() const;
+
     // Signal state: each filter holds both channels.
     float rate = kDefaultRate;
     StereoBiquad mechLowShelf;
@@ -43,5 +46,7 @@ public:
 private:
     void registerParameters();
     void registerPrograms();
+    // Clears any stage state that is no longer finite.
+    void recoverStages();
     bool switchOn(int32_t index) { return blockPlainValue(index) >= 0.5f; }
 };

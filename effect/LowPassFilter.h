@@ -67,6 +67,11 @@ struct LowPassFilterOf {
         ic2eq = running.ic2eq;
     }
 
+    bool stateFinite() const { return allFinite(ic1eq) && allFinite(ic2eq); }
+
+    // Clears the state of a lane that is no longer finite; the coefficients stay.
+    void recover() { clearNonFiniteLanes(ic1eq, ic2eq); }
+
     Sample process(Sample x)
     {
         const Sample d = x - ic2eq;

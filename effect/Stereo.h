@@ -70,3 +70,24 @@ constexpr Sample uniform(float value)
 
 // The plain choice for scalars, so that one formula serves both.
 inline float select(bool condition, float a, float b) { return condition ? a : b; }
+
+// True when the value, or both lanes of it, is neither NaN nor infinite.
+inline bool allFinite(float x) { return x - x == 0.0f; }
+inline bool allFinite(Stereo x) { return allFinite(x[0]) && allFinite(x[1]); }
+
+// Clears, lane by lane, a pair of state values of which either is no longer
+// finite; the other lane keeps its state.
+template <typename Sample>
+void clearNonFiniteLanes(Sample& a, Sample& b)
+{
+    if constexpr (std::is_same_v<Sample, float>) {
+        if (!(allFinite(a) && allFinite(b))) a = b = 0.0f;
+    } else {
+        for (int c = 0; c < 2; ++c) {
+            if (!(allFinite(a[c]) && allFinite(b[c]))) {
+                a[c] = 0.0f;
+                b[c] = 0.0f;
+            }
+        }
+    }
+}
