@@ -42,7 +42,9 @@ private:
 std::string displayText(Instance& fx, int32_t index, const char* localeName)
 {
     ThreadLocale scope(localeName);
-    if (!scope.available()) return "(no locale " + std::string(localeName) + ")";
+    // Appended rather than prefixed: GCC 12 at -O3 misreads the prefixing
+    // operator+ as an overlapping copy (-Wrestrict) on 32-bit ARM.
+    if (!scope.available()) return std::string("(no locale ").append(localeName).append(")");
     return fx.text(effGetParamDisplay, index);
 }
 
