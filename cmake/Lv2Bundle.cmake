@@ -40,7 +40,7 @@ function(add_lv2_bundle target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_NAME} LIBRARY_OUTPUT_DIRECTORY ${bundle})
 
   set(generator ${target}_describe)
-  add_executable(${generator} ${source}/Lv2DescriptionMain.cpp ${source}/Lv2Description.cpp)
+  add_executable(${generator} ${source}/Lv2DescriptionMain.cpp)
   target_link_libraries(${generator} PRIVATE ${ARG_LIBS} grumwell_warnings)
   set(descriptions ${bundle}/manifest.ttl ${bundle}/${ARG_NAME}.ttl ${bundle}/presets.ttl)
   # Naming the generator target makes CMake run it through the emulator in
