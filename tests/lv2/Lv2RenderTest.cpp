@@ -6,6 +6,9 @@
 
 #include <lv2/presets/presets.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,6 +119,13 @@ Render renderLv2(lv2host::Bundle& b, const LilvNode* preset, const corpus::Stere
     return out;
 }
 
+float peak(const Render& r)
+{
+    float p = 0.0f;
+    for (size_t i = 0; i < r.left.size(); ++i) p = std::max({p, std::fabs(r.left[i]), std::fabs(r.right[i])});
+    return p;
+}
+
 size_t differingSamples(const Render& a, const Render& b)
 {
     size_t count = 0;
@@ -148,6 +158,8 @@ TEST(Lv2Render, EveryPresetEqualsTheVst2RenderOfItsProgram)
     LilvNode* label = lilv_new_uri(b.world, "http://www.w3.org/2000/01/rdf-schema#label");
     LilvNodes* presets = lilv_plugin_get_related(b.plugin, presetClass);
     size_t compared = 0;
+    size_t samples = 0;
+    size_t differing = 0;
     LILV_FOREACH (nodes, it, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, it);
         lilv_world_load_resource(b.world, preset);
@@ -163,15 +175,22 @@ TEST(Lv2Render, EveryPresetEqualsTheVst2RenderOfItsProgram)
         for (const int32_t block : {1, 64, 1000}) {
             const Render lv2 = renderLv2(b, preset, in, block);
             const Render vst = renderVst(in, program, block);
-            EXPECT_EQ(differingSamples(lv2, vst), 0u)
-                << presetName << ", blocks of " << block << ": samples that differ out of " << 2 * kFrames;
+            // Silence on both sides would prove nothing.
+            EXPECT_GT(peak(lv2), 0.01f) << presetName << ", blocks of " << block;
+            const size_t count = differingSamples(lv2, vst);
+            EXPECT_EQ(count, 0u) << presetName << ", blocks of " << block << ": samples that differ out of "
+                                 << 2 * kFrames;
             ++compared;
+            samples += 2 * static_cast<size_t>(kFrames);
+            differing += count;
         }
     }
     lilv_nodes_free(presets);
     lilv_node_free(label);
     lilv_node_free(presetClass);
     EXPECT_EQ(compared, 3 * programs.size());
+    std::printf("LV2 against VST 2.4: %zu presets x 3 block sizes, %zu samples compared, %zu differ\n",
+                compared / 3, samples, differing);
 }
 
 }  // namespace
