@@ -10,8 +10,6 @@
 
 namespace kez::lv2 {
 
-namespace {
-
 const LV2_URID_Map* findUridMap(const LV2_Feature* const* features)
 {
     if (features == nullptr) return nullptr;
@@ -20,6 +18,8 @@ const LV2_URID_Map* findUridMap(const LV2_Feature* const* features)
             return static_cast<const LV2_URID_Map*>((*f)->data);
     return nullptr;
 }
+
+namespace {
 
 uint32_t bitsOf(float value)
 {
@@ -65,7 +65,7 @@ Instance::Instance(std::unique_ptr<Plugin> created, double sampleRate, const LV2
         lastSeen[i] = bitsOf(declaredDefault(plugin->parameter(static_cast<int32_t>(i))));
     if (const LV2_URID_Map* map = findUridMap(features)) {
         chunkKey = map->map(map->handle, keyUri.c_str());
-        chunkType = map->map(map->handle, "http://lv2plug.in/ns/ext/atom#Chunk");
+        chunkType = map->map(map->handle, LV2_ATOM__Chunk);
     }
 }
 

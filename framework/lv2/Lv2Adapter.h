@@ -3,6 +3,7 @@
 // without a URID map the instance runs and only its state is unavailable.
 #pragma once
 
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -39,6 +40,9 @@ struct Instance {
     LV2_URID chunkKey = 0;
     LV2_URID chunkType = 0;
 };
+
+// The host's URID map among `features`, or null.
+const LV2_URID_Map* findUridMap(const LV2_Feature* const* features);
 
 // The callbacks; `create` stands in for kez::createPlugin() in the library.
 LV2_Handle instantiate(PluginFactory create, const char* pluginUri, double sampleRate,

@@ -1,7 +1,6 @@
 // The state a host keeps in its session: the plug-in's own chunk, the same
 // bytes the other formats store, under one key. The control ports carry the
 // plain values as well; the chunk keeps each value exactly as it was held.
-#include <cstring>
 #include <span>
 
 #include "Lv2Adapter.h"
@@ -17,15 +16,11 @@ bool stateKeys(const Instance& instance, const LV2_Feature* const* features, LV2
     key = instance.chunkKey;
     type = instance.chunkType;
     if (key != 0 && type != 0) return true;
-    if (features == nullptr) return false;
-    for (const LV2_Feature* const* f = features; *f != nullptr; ++f) {
-        if (std::strcmp((*f)->URI, LV2_URID__map) != 0 || (*f)->data == nullptr) continue;
-        const auto* map = static_cast<const LV2_URID_Map*>((*f)->data);
-        key = map->map(map->handle, instance.keyUri.c_str());
-        type = map->map(map->handle, "http://lv2plug.in/ns/ext/atom#Chunk");
-        return key != 0 && type != 0;
-    }
-    return false;
+    const LV2_URID_Map* map = findUridMap(features);
+    if (map == nullptr) return false;
+    key = map->map(map->handle, instance.keyUri.c_str());
+    type = map->map(map->handle, LV2_ATOM__Chunk);
+    return key != 0 && type != 0;
 }
 
 LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
