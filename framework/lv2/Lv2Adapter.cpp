@@ -45,6 +45,13 @@ void readControls(Instance& instance)
     }
 }
 
+bool isInPlace(const float* output, const std::vector<float*>& inputs)
+{
+    for (const float* input : inputs)
+        if (input == output) return true;
+    return false;
+}
+
 }  // namespace
 
 Instance::Instance(std::unique_ptr<Plugin> created, double sampleRate, const LV2_Feature* const* features,
@@ -131,6 +138,11 @@ void run(LV2_Handle handle, uint32_t sampleCount) noexcept
 
         const FlushToZeroScope flushToZero;
         plugin.beginBlock(numSamples);
+        // An effect may leave an output alone; the host then hears silence,
+        // not what the buffer held. An in-place channel keeps its input.
+        for (float* channel : instance.outputs)
+            if (!isInPlace(channel, instance.inputs))
+                std::memset(channel, 0, sizeof(float) * static_cast<size_t>(numSamples));
         ProcessBlock block;
         block.inputs = instance.inputs.data();
         block.outputs = instance.outputs.data();
