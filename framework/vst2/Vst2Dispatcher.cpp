@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../NumberText.h"
 #include "../Plugin.h"
 #include "HostText.h"
 #include "Vst2Adapter.h"
@@ -89,10 +90,9 @@ intptr_t textEntry(Plugin& plugin, int32_t index, const char* text)
         }
         return 0;
     }
-    char* end = nullptr;
-    const double number = std::strtod(text, &end);
-    if (end == text) return 0;
-    const float plain = static_cast<float>(number);
+    const std::optional<double> number = parseNumber(text);
+    if (!number) return 0;
+    const float plain = static_cast<float>(*number);
     if (plain != plain) return 0;  // a NaN would change nothing; say so
     plugin.setPlain(index, plain);
     return 1;
@@ -149,8 +149,9 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
             copyHostText(ptr, plugin.parameter(index).name.c_str(), kParameterTextLimit);
         return 0;
     case effSetSampleRate:
-        plugin.sampleRate = static_cast<double>(opt);
-        plugin.prepared = false;
+        // 0 whether the rate was taken or refused: the interface's answer for
+        // this opcode is always 0, so a refusal is silent like every other.
+        plugin.setSampleRate(static_cast<double>(opt));
         return 0;
     case effSetBlockSize:
         plugin.blockSize = static_cast<int32_t>(value);
