@@ -54,8 +54,7 @@ bool isInPlace(const float* output, const std::vector<float*>& inputs)
 
 }  // namespace
 
-Instance::Instance(std::unique_ptr<Plugin> created, double sampleRate, const LV2_Feature* const* features,
-                   const char* pluginUri)
+Instance::Instance(std::unique_ptr<Plugin> created, const LV2_Feature* const* features, const char* pluginUri)
     : plugin(std::move(created)),
       ports(*plugin),
       inputs(ports.numInputs, nullptr),
@@ -64,7 +63,6 @@ Instance::Instance(std::unique_ptr<Plugin> created, double sampleRate, const LV2
       lastSeen(ports.numControls),
       keyUri(std::string(pluginUri) + "#chunk")
 {
-    plugin->sampleRate = sampleRate;
     // Starting from the declared defaults, a host that writes them changes
     // nothing, and a state restored before the first run is not overwritten
     // by ports the host never touched.
@@ -79,12 +77,11 @@ Instance::Instance(std::unique_ptr<Plugin> created, double sampleRate, const LV2
 LV2_Handle instantiate(PluginFactory create, const char* pluginUri, double sampleRate,
                        const LV2_Feature* const* features) noexcept
 {
-    // A rate the effect cannot be designed for is refused rather than run.
-    if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return nullptr;
     try {
         std::unique_ptr<Plugin> plugin(create());
-        if (plugin == nullptr) return nullptr;
-        return new Instance(std::move(plugin), sampleRate, features, pluginUri);
+        // A rate the effect cannot be designed for is refused rather than run.
+        if (plugin == nullptr || !plugin->setSampleRate(sampleRate)) return nullptr;
+        return new Instance(std::move(plugin), features, pluginUri);
     } catch (...) {
         return nullptr;
     }

@@ -21,8 +21,7 @@ namespace kez::lv2 {
 using PluginFactory = Plugin* (*)();
 
 struct Instance {
-    Instance(std::unique_ptr<Plugin> created, double sampleRate, const LV2_Feature* const* features,
-             const char* pluginUri);
+    Instance(std::unique_ptr<Plugin> created, const LV2_Feature* const* features, const char* pluginUri);
 
     std::unique_ptr<Plugin> plugin;
     PortLayout ports;

@@ -169,7 +169,7 @@ TEST(Lv2AdapterTest, WhatARunCannotDoItRefusesAndAnEffectsFailureStaysInside)
 
 TEST(Lv2AdapterTest, NoInstanceAtARateTheEffectCannotRunAt)
 {
-    for (const double rate : {0.0, -44100.0, std::nan(""), static_cast<double>(INFINITY)}) {
+    for (const double rate : {0.0, -44100.0, 500.0, 2.0e6, std::nan(""), static_cast<double>(INFINITY)}) {
         chosenOptions = EffectOptions{};
         EXPECT_EQ(kez::lv2::instantiate(makeTestEffect, "urn:test:effect", rate, nullptr), nullptr) << rate;
     }
