@@ -1,5 +1,6 @@
 # Debian package of the plug-in for the target being built:
-# grumwell-vst_<version>_<architecture>.deb with the library in /usr/lib/vst/.
+# grumwell-vst_<version>_<architecture>.deb with the VST 2.4 library in
+# /usr/lib/vst/ and the LV2 bundle in /usr/lib/lv2/Grumwell.lv2/.
 # `cpack` in a build tree (or `cmake --build BUILD --target package`) makes it.
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|armv7.*|armhf)$")
@@ -24,10 +25,11 @@ set(CPACK_PACKAGE_NAME grumwell-vst)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR mirovaset)
 set(CPACK_PACKAGE_CONTACT mirovaset)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Grumwell: saturation, resonant low-pass and compressor (VST 2.4 effect)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Grumwell: saturation, resonant low-pass and compressor (VST 2.4 and LV2 effect)")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Stereo VST 2.4 effect with tube and mech saturation, a resonant low-pass,\n"
-  "a stereo-linked compressor with phat mode, dry/wet mix and output volume.")
+  "Stereo effect with tube and mech saturation, a resonant low-pass,\n"
+  "a stereo-linked compressor with phat mode, dry/wet mix and output volume,\n"
+  "as a VST 2.4 plug-in and as an LV2 plug-in.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${GRUMWELL_DEB_ARCHITECTURE})
@@ -35,9 +37,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
-# The libc6 dependency is measured on the built library when cpack runs.
+# The libc6 dependency is measured on the built libraries when cpack runs.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/GrumwellPackagedLibrary.cmake
-  CONTENT "set(GRUMWELL_PACKAGED_LIBRARY \"$<TARGET_FILE:Grumwell>\")\n")
+  CONTENT "set(GRUMWELL_PACKAGED_LIBRARIES \"$<TARGET_FILE:Grumwell>;$<TARGET_FILE:Grumwell_lv2>\")\n")
 set(CPACK_GRUMWELL_LIBRARY_LOCATION ${CMAKE_BINARY_DIR}/GrumwellPackagedLibrary.cmake)
 set(CPACK_GRUMWELL_READELF ${GRUMWELL_READELF})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageDepends.cmake)

@@ -1,7 +1,8 @@
 # Builds the Debian package with cpack and checks what a user's dpkg would
-# see: name, version, architecture, the one file and where it goes, that the
-# library is built for that architecture, and that the libc6 dependency is
-# the newest GLIBC version its symbol table names.
+# see: name, version, architecture, the files and where they go (the VST 2.4
+# library and the LV2 bundle), that each library is built for that
+# architecture and exports its entry point, and that the libc6 dependency is
+# the newest GLIBC version their symbol tables name.
 #
 # cmake -DCPACK_CONFIG=... -DREADELF=... -DARCHITECTURE=armhf -DVERSION=1.0.1
 #       -DWORK=folder -P CheckPackage.cmake
@@ -40,7 +41,11 @@ expect("Package" "${control_Package}" grumwell-vst)
 expect("Version" "${control_Version}" ${VERSION})
 expect("Architecture" "${control_Architecture}" ${ARCHITECTURE})
 
-# Contents: folders down to /usr/lib/vst and the library, nothing else.
+# Contents: the VST 2.4 library, the LV2 bundle, the folders down to them,
+# nothing else.
+set(lv2_bundle /usr/lib/lv2/Grumwell.lv2)
+set(expected_files /usr/lib/vst/Grumwell.so ${lv2_bundle}/Grumwell.so ${lv2_bundle}/Grumwell.ttl
+  ${lv2_bundle}/manifest.ttl ${lv2_bundle}/presets.ttl)
 run(listing dpkg-deb --contents ${package})
 string(REGEX MATCHALL "[^\n]+" entries "${listing}")
 set(files "")
@@ -48,43 +53,50 @@ foreach(entry IN LISTS entries)
   string(REGEX REPLACE "^.* \\./" "/" path "${entry}")
   if(entry MATCHES "^-")
     list(APPEND files ${path})
-  elseif(NOT entry MATCHES "^d" OR NOT path MATCHES "^/(usr/(lib/(vst/)?)?)?$")
+  elseif(NOT entry MATCHES "^d" OR NOT path MATCHES "^/(usr/(lib/((vst|lv2(/Grumwell\\.lv2)?)/)?)?)?$")
     message(SEND_ERROR "unexpected entry in the package: ${entry}")
   endif()
 endforeach()
-expect("files" "${files}" "/usr/lib/vst/Grumwell.so")
+list(SORT files)
+list(SORT expected_files)
+expect("files" "${files}" "${expected_files}")
 
 run(ignored dpkg-deb --extract ${package} ${WORK}/root)
-set(library ${WORK}/root/usr/lib/vst/Grumwell.so)
-run(header ${READELF} --file-header ${library})
-string(REGEX MATCH "Machine: +([^\n]+)" ignored "${header}")
-set(machine "${CMAKE_MATCH_1}")
-if(ARCHITECTURE STREQUAL armhf)
-  expect("machine" "${machine}" ARM)
-  if(NOT header MATCHES "hard-float ABI")
-    message(SEND_ERROR "the armhf library is not built for the hard-float ABI:\n${header}")
-  endif()
-elseif(ARCHITECTURE STREQUAL arm64)
-  expect("machine" "${machine}" AArch64)
-elseif(ARCHITECTURE STREQUAL amd64)
-  expect("machine" "${machine}" "Advanced Micro Devices X86-64")
-endif()
-
-# The symbol table names the version of every C library function used.
-run(symbols ${READELF} --dyn-syms --wide ${library})
-string(REGEX MATCHALL "@GLIBC_[0-9]+(\\.[0-9]+)+" versions "${symbols}")
 set(newest "")
-foreach(version IN LISTS versions)
-  string(REPLACE "@GLIBC_" "" version "${version}")
-  if(newest STREQUAL "" OR version VERSION_GREATER newest)
-    set(newest ${version})
+foreach(library_and_entry "/usr/lib/vst/Grumwell.so:VSTPluginMain" "${lv2_bundle}/Grumwell.so:lv2_descriptor")
+  string(REPLACE ":" ";" library_and_entry "${library_and_entry}")
+  list(GET library_and_entry 0 packaged)
+  list(GET library_and_entry 1 entry_point)
+  set(library ${WORK}/root${packaged})
+  run(header ${READELF} --file-header ${library})
+  string(REGEX MATCH "Machine: +([^\n]+)" ignored "${header}")
+  set(machine "${CMAKE_MATCH_1}")
+  if(ARCHITECTURE STREQUAL armhf)
+    expect("machine of ${packaged}" "${machine}" ARM)
+    if(NOT header MATCHES "hard-float ABI")
+      message(SEND_ERROR "${packaged} is not built for the hard-float ABI:\n${header}")
+    endif()
+  elseif(ARCHITECTURE STREQUAL arm64)
+    expect("machine of ${packaged}" "${machine}" AArch64)
+  elseif(ARCHITECTURE STREQUAL amd64)
+    expect("machine of ${packaged}" "${machine}" "Advanced Micro Devices X86-64")
+  endif()
+
+  # The symbol table names the version of every C library function used.
+  run(symbols ${READELF} --dyn-syms --wide ${library})
+  string(REGEX MATCHALL "@GLIBC_[0-9]+(\\.[0-9]+)+" versions "${symbols}")
+  if(NOT versions)
+    message(SEND_ERROR "no versioned C library symbol in ${packaged}")
+  endif()
+  foreach(version IN LISTS versions)
+    string(REPLACE "@GLIBC_" "" version "${version}")
+    if(newest STREQUAL "" OR version VERSION_GREATER newest)
+      set(newest ${version})
+    endif()
+  endforeach()
+  if(NOT symbols MATCHES "FUNC +GLOBAL +DEFAULT +[0-9]+ ${entry_point}")
+    message(SEND_ERROR "${packaged} does not export ${entry_point}")
   endif()
 endforeach()
-if(newest STREQUAL "")
-  message(SEND_ERROR "no versioned C library symbol in ${library}")
-endif()
 expect("Depends" "${control_Depends}" "libc6 (>= ${newest})")
-if(NOT symbols MATCHES "FUNC +GLOBAL +DEFAULT +[0-9]+ VSTPluginMain")
-  message(SEND_ERROR "the packaged library does not export VSTPluginMain")
-endif()
 message(STATUS "${package_name}: Depends: ${control_Depends}")

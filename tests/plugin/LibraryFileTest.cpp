@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#ifndef GRUMWELL_ENTRY_POINT
+#define GRUMWELL_ENTRY_POINT "VSTPluginMain"
+#endif
+
 namespace {
 
 constexpr uint32_t kDynamicSection = 6;  // SHT_DYNAMIC
@@ -153,9 +157,9 @@ TEST(LibraryFile, ExportsOnlyTheEntryPoint)
         const bool global = s.binding == 1 || s.binding == 2 || s.binding == 10;  // global, weak, unique
         if (!global || !s.defined) continue;
         exported.insert(s.name);
-        if (s.name == "VSTPluginMain") entryIsFunction = s.kind == 2;  // STT_FUNC
+        if (s.name == GRUMWELL_ENTRY_POINT) entryIsFunction = s.kind == 2;  // STT_FUNC
     }
-    EXPECT_EQ(exported, std::set<std::string>{"VSTPluginMain"});
+    EXPECT_EQ(exported, std::set<std::string>{GRUMWELL_ENTRY_POINT});
     EXPECT_TRUE(entryIsFunction);
 }
 

@@ -1,0 +1,59 @@
+# An LV2 bundle for the plug-in that kez::createPlugin() makes:
+#
+#   add_lv2_bundle(<target> NAME <name> URI <uri> LIBS <libraries...>)
+#
+# builds <name>.lv2/ in the build tree: <name>.so (the plug-in library, with
+# the same rules as every format's library and lv2_descriptor as its only
+# export) and manifest.ttl, <name>.ttl and presets.ttl, which a generator
+# writes from the plug-in's own tables at build time. Cross builds run the
+# generator under CMAKE_CROSSCOMPILING_EMULATOR. `cmake --install` puts the
+# bundle in lib/lv2/.
+
+include(${CMAKE_CURRENT_LIST_DIR}/PluginModule.cmake)
+
+# Debian's lv2-dev headers. Cross compilers get a copy of the header tree in
+# the build folder: the build machine's /usr/include on their path would
+# shadow their own C library headers. The headers are the same for every
+# architecture.
+find_file(KEZ_LV2_CORE_HEADER lv2/core/lv2.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT KEZ_LV2_CORE_HEADER)
+  message(FATAL_ERROR "The LV2 headers (Debian's lv2-dev) are missing: run scripts/setup.sh")
+endif()
+if(CMAKE_CROSSCOMPILING)
+  set(KEZ_LV2_INCLUDE_DIR ${CMAKE_BINARY_DIR}/lv2-include)
+  file(COPY /usr/include/lv2 DESTINATION ${KEZ_LV2_INCLUDE_DIR} FILES_MATCHING PATTERN "*.h")
+else()
+  set(KEZ_LV2_INCLUDE_DIR /usr/include)
+endif()
+
+function(add_lv2_bundle target)
+  cmake_parse_arguments(ARG "" "NAME;URI" "LIBS" ${ARGN})
+  set(source ${PROJECT_SOURCE_DIR}/framework/lv2)
+  set(bundle ${CMAKE_BINARY_DIR}/${ARG_NAME}.lv2)
+
+  add_plugin_module(${target}
+    EXPORTS ${source}/exports.map
+    SOURCES ${source}/Lv2Entry.cpp ${source}/Lv2Adapter.cpp ${source}/Lv2State.cpp
+    LIBS ${ARG_LIBS})
+  target_include_directories(${target} SYSTEM PRIVATE ${KEZ_LV2_INCLUDE_DIR})
+  target_compile_definitions(${target} PRIVATE KEZ_LV2_PLUGIN_URI="${ARG_URI}")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_NAME} LIBRARY_OUTPUT_DIRECTORY ${bundle})
+
+  set(generator ${target}_describe)
+  add_executable(${generator} ${source}/Lv2DescriptionMain.cpp)
+  target_link_libraries(${generator} PRIVATE ${ARG_LIBS} grumwell_warnings)
+  set(descriptions ${bundle}/manifest.ttl ${bundle}/${ARG_NAME}.ttl ${bundle}/presets.ttl)
+  # Naming the generator target makes CMake run it through the emulator in
+  # a cross build.
+  add_custom_command(OUTPUT ${descriptions}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}
+    COMMAND ${generator} ${bundle} ${ARG_URI} ${ARG_NAME}${CMAKE_SHARED_MODULE_SUFFIX} ${ARG_NAME}.ttl
+            ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+    DEPENDS ${generator}
+    COMMENT "Describing ${ARG_NAME}.lv2")
+  add_custom_target(${target}_descriptions DEPENDS ${descriptions})
+  add_dependencies(${target} ${target}_descriptions)
+
+  install(TARGETS ${target} LIBRARY DESTINATION lib/lv2/${ARG_NAME}.lv2)
+  install(FILES ${descriptions} DESTINATION lib/lv2/${ARG_NAME}.lv2)
+endfunction()

@@ -1,0 +1,51 @@
+// Writes a bundle's descriptions at build time from the plug-in itself:
+//   lv2-describe OUTPUT_DIR URI BINARY PLUGIN_TTL MINOR MICRO
+// The plug-in is the one kez::createPlugin() makes, so its tables are read
+// from the same code the library runs.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "../PluginFactory.h"
+#include "Lv2Description.h"
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR URI BINARY PLUGIN_TTL MINOR_VERSION MICRO_VERSION\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::unique_ptr<kez::Plugin> plugin(kez::createPlugin());
+        const std::string dir = argv[1];
+        kez::lv2::BundleInfo bundle;
+        bundle.uri = argv[2];
+        bundle.binary = argv[3];
+        bundle.pluginFile = argv[4];
+        bundle.presetsFile = "presets.ttl";
+        bundle.minorVersion = std::stoi(argv[5]);
+        bundle.microVersion = std::stoi(argv[6]);
+        writeFile(dir + "/manifest.ttl", kez::lv2::manifestTtl(*plugin, bundle));
+        writeFile(dir + "/" + bundle.pluginFile, kez::lv2::pluginTtl(*plugin, bundle));
+        writeFile(dir + "/" + bundle.presetsFile, kez::lv2::presetsTtl(*plugin, bundle));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 1;
+    }
+    return 0;
+}

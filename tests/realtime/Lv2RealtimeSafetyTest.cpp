@@ -1,0 +1,153 @@
+// The LV2 library's audio thread: after the first run, run() touches neither
+// the heap nor a lock, whatever the block size, the port values (changed,
+// out of range, NaN), in-place buffers or a restored state before the run.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Interposer.h"
+
+namespace {
+
+using interposer::Counts;
+
+class Lv2Library {
+public:
+    Lv2Library() : handle(dlopen(GRUMWELL_LV2_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL))
+    {
+        if (handle == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
+        using Entry = const LV2_Descriptor* (*)(uint32_t);
+        const auto entry = reinterpret_cast<Entry>(dlsym(handle, "lv2_descriptor"));
+        if (entry == nullptr || (descriptor = entry(0)) == nullptr) {
+            dlclose(handle);
+            throw std::runtime_error("no descriptor in the LV2 library");
+        }
+    }
+    ~Lv2Library() { dlclose(handle); }
+    Lv2Library(const Lv2Library&) = delete;
+    Lv2Library& operator=(const Lv2Library&) = delete;
+
+    void* handle;
+    const LV2_Descriptor* descriptor = nullptr;
+};
+
+std::string describe(const Counts& c)
+{
+    return std::to_string(c.allocations) + " allocations, " + std::to_string(c.frees) + " frees, " +
+           std::to_string(c.locks) + " locks";
+}
+
+bool quiet(const Counts& c) { return c.allocations == 0 && c.frees == 0 && c.locks == 0 && c.failed == 0; }
+
+struct Kept {
+    std::vector<uint8_t> bytes;
+    uint32_t type = 0;
+};
+
+LV2_State_Status keep(LV2_State_Handle handle, uint32_t, const void* value, size_t size, uint32_t type, uint32_t)
+{
+    auto& kept = *static_cast<Kept*>(handle);
+    kept.bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
+    kept.type = type;
+    return LV2_STATE_SUCCESS;
+}
+
+const void* giveBack(LV2_State_Handle handle, uint32_t, size_t* size, uint32_t* type, uint32_t*)
+{
+    auto& kept = *static_cast<Kept*>(handle);
+    *size = kept.bytes.size();
+    *type = kept.type;
+    return kept.bytes.data();
+}
+
+LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri)
+{
+    auto& uris = *static_cast<std::vector<std::string>*>(handle);
+    for (size_t i = 0; i < uris.size(); ++i)
+        if (uris[i] == uri) return static_cast<LV2_URID>(i + 1);
+    uris.emplace_back(uri);
+    return static_cast<LV2_URID>(uris.size());
+}
+
+TEST(Lv2RealtimeSafetyTest, RunNeitherAllocatesNorLocks)
+{
+    ASSERT_TRUE(interposer::allocatorInterposed());
+    ASSERT_TRUE(interposer::locksInterposed());
+    constexpr uint32_t kBlockSizes[] = {1, 2, 3, 7, 64, 256, 1000, 4096};
+    constexpr uint32_t kMaxBlock = 4096;
+    constexpr uint32_t kControls = 12;
+    // Changed, out of range and NaN: every port takes its changed-value path.
+    const float values[] = {0.0f, 1.0f, 50.0f, 7800.0f, -100.0f, 1.0e6f, 0.5f, std::nanf(""), 20.0f, -3.0f};
+
+    std::vector<float> left(kMaxBlock), right(kMaxBlock), outLeft(kMaxBlock), outRight(kMaxBlock);
+    for (uint32_t i = 0; i < kMaxBlock; ++i) {
+        left[i] = 0.9f * std::sin(0.05f * static_cast<float>(i));
+        right[i] = (i % 97 == 0) ? 1.8f : -0.3f;
+    }
+    float controls[kControls] = {};
+
+    std::vector<std::string> uris;
+    LV2_URID_Map map{&uris, mapUri};
+    const LV2_Feature mapFeature{LV2_URID__map, &map};
+    const LV2_Feature* features[] = {&mapFeature, nullptr};
+
+    const Lv2Library library;
+    const LV2_Descriptor& d = *library.descriptor;
+    const auto* state = static_cast<const LV2_State_Interface*>(d.extension_data(LV2_STATE__interface));
+    ASSERT_NE(state, nullptr);
+    interposer::arm();
+    LV2_Handle instance = d.instantiate(&d, 48000.0, "", features);
+    const Counts built = interposer::disarm();
+    ASSERT_NE(instance, nullptr);
+    // Without this the zero counts below would prove nothing.
+    EXPECT_GT(built.allocations, 0) << "the library's heap calls do not reach the counters";
+    d.connect_port(instance, 0, left.data());
+    d.connect_port(instance, 1, right.data());
+    d.connect_port(instance, 2, outLeft.data());
+    d.connect_port(instance, 3, outRight.data());
+    for (uint32_t p = 0; p < kControls; ++p) d.connect_port(instance, 4 + p, &controls[p]);
+    d.activate(instance);
+    d.run(instance, kMaxBlock);  // the first run may prepare
+
+    for (const uint32_t size : kBlockSizes) {
+        interposer::arm();
+        for (uint32_t round = 0; round < 4; ++round) {
+            for (uint32_t p = 0; p < kControls; ++p) controls[p] = values[(p + round * 3 + size) % std::size(values)];
+            d.run(instance, size);
+        }
+        const Counts audio = interposer::disarm();
+        EXPECT_TRUE(quiet(audio)) << "blocks of " << size << ": " << describe(audio);
+
+        // In place: the outputs connected to the inputs' buffers.
+        d.connect_port(instance, 2, left.data());
+        d.connect_port(instance, 3, right.data());
+        interposer::arm();
+        d.run(instance, size);
+        const Counts inPlace = interposer::disarm();
+        EXPECT_TRUE(quiet(inPlace)) << "in place, blocks of " << size << ": " << describe(inPlace);
+        d.connect_port(instance, 2, outLeft.data());
+        d.connect_port(instance, 3, outRight.data());
+
+        // A state restore happens off the audio thread and may allocate; the
+        // run after it resets the effect and may not.
+        Kept kept;
+        ASSERT_EQ(state->save(instance, keep, &kept, 0, nullptr), LV2_STATE_SUCCESS);
+        ASSERT_EQ(state->restore(instance, giveBack, &kept, 0, nullptr), LV2_STATE_SUCCESS);
+        interposer::arm();
+        d.run(instance, size);
+        const Counts afterRestore = interposer::disarm();
+        EXPECT_TRUE(quiet(afterRestore)) << "first run of " << size << " after a restore: " << describe(afterRestore);
+    }
+    d.deactivate(instance);
+    d.cleanup(instance);
+}
+
+}  // namespace
