@@ -188,7 +188,8 @@ std::string manifestTtl(const Plugin& plugin, const BundleInfo& bundle)
     out += "    lv2:binary " + iri(bundle.binary) + " ;\n";
     out += "    rdfs:seeAlso " + iri(bundle.pluginFile) + " .\n";
     for (int32_t i = 0; i < plugin.numPrograms(); ++i) {
-        out += "\n" + iri(presetUri(plugin, bundle, i)) + "\n";
+        out += "\n";
+        out += iri(presetUri(plugin, bundle, i)) + "\n";
         out += "    a pset:Preset ;\n";
         out += "    lv2:appliesTo " + iri(bundle.uri) + " ;\n";
         out += "    rdfs:label " + quoted(plugin.program(i).name) + " ;\n";
