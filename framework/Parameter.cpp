@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace kez {
 
@@ -96,6 +97,27 @@ std::string Parameter::formatValue(float plain) const
         if (allZero) return std::string(text + 1);
     }
     return std::string(text);
+}
+
+bool Parameter::parseText(const char* text, float& plain) const
+{
+    if (text == nullptr) return false;
+    if (kind == ParameterKind::Choice) {
+        for (size_t i = 0; i < choices.size(); ++i) {
+            if (choices[i] == text) {
+                plain = static_cast<float>(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    if (end == text) return false;
+    const float value = static_cast<float>(number);
+    if (value != value) return false;  // a NaN would change nothing; say so
+    plain = value;
+    return true;
 }
 
 }  // namespace kez
