@@ -135,7 +135,7 @@ public:
             copyText(info->subCategories, sizeof info->subCategories, subCategories(index));
             copyText(info->vendor, sizeof info->vendor, text.vendor.c_str());
             copyText(info->version, sizeof info->version, text.version.c_str());
-            copyText(info->sdkVersion, sizeof info->sdkVersion, kInterfaceVersion);
+            copyText(info->interfaceVersion, sizeof info->interfaceVersion, kInterfaceVersion);
             return kResultOk;
         } catch (...) {
             return kOutOfMemory;
@@ -156,7 +156,7 @@ public:
             copyText(info->subCategories, sizeof info->subCategories, subCategories(index));
             copyUtf16(info->vendor, std::size(info->vendor), text.vendor.c_str());
             copyUtf16(info->version, std::size(info->version), text.version.c_str());
-            copyUtf16(info->sdkVersion, std::size(info->sdkVersion), kInterfaceVersion);
+            copyUtf16(info->interfaceVersion, std::size(info->interfaceVersion), kInterfaceVersion);
             return kResultOk;
         } catch (...) {
             return kOutOfMemory;

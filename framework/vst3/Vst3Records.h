@@ -45,12 +45,12 @@ struct PClassInfo2 {
     char subCategories[128];
     char vendor[64];
     char version[64];
-    char sdkVersion[64];
+    char interfaceVersion[64];
 };
 static_assert(sizeof(PClassInfo2) == 440 && alignof(PClassInfo2) == 4);
 static_assert(offsetof(PClassInfo2, classFlags) == 116 && offsetof(PClassInfo2, subCategories) == 120 &&
               offsetof(PClassInfo2, vendor) == 248 && offsetof(PClassInfo2, version) == 312 &&
-              offsetof(PClassInfo2, sdkVersion) == 376);
+              offsetof(PClassInfo2, interfaceVersion) == 376);
 
 struct PClassInfoW {
     char cid[16];
@@ -61,12 +61,12 @@ struct PClassInfoW {
     char subCategories[128];
     char16 vendor[64];
     char16 version[64];
-    char16 sdkVersion[64];
+    char16 interfaceVersion[64];
 };
 static_assert(sizeof(PClassInfoW) == 696 && alignof(PClassInfoW) == 4);
 static_assert(offsetof(PClassInfoW, name) == 52 && offsetof(PClassInfoW, classFlags) == 180 &&
               offsetof(PClassInfoW, subCategories) == 184 && offsetof(PClassInfoW, vendor) == 312 &&
-              offsetof(PClassInfoW, version) == 440 && offsetof(PClassInfoW, sdkVersion) == 568);
+              offsetof(PClassInfoW, version) == 440 && offsetof(PClassInfoW, interfaceVersion) == 568);
 
 struct BusInfo {
     int32_t mediaType;

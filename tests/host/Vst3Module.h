@@ -168,7 +168,7 @@ public:
     void syncController()
     {
         HostStream state;
-        if (call<tresult>(component, slot::getComponentState_, &state) != kResultOk)
+        if (call<tresult>(component, slot::getState, &state) != kResultOk)
             throw std::runtime_error("getState failed");
         state.position = 0;
         call<tresult>(controller, slot::setComponentState, &state);

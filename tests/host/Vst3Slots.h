@@ -1,8 +1,9 @@
 // How a host reaches a VST 3 object: the object's first word points to a
 // table of functions, and slot n is called with the object as its first
-// argument. The slot numbers and identifiers here are taken from the facts
-// sheet on their own, not from the plug-in's declarations, so a method out
-// of order or a wrong identifier in those shows up as a failing test.
+// argument. The slot numbers and identifiers here are written down on their
+// own from the interface's published layout, not taken from the plug-in's
+// declarations, so a method out of order or a wrong identifier in those
+// shows up as a failing test.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,7 @@ inline constexpr int getFactoryInfo = 3, countClasses = 4, getClassInfo = 5, cre
                      getClassInfoUnicode = 8, setHostContext = 9;
 // IComponent.
 inline constexpr int getControllerClassId = 5, setIoMode = 6, getBusCount = 7, getBusInfo = 8, getRoutingInfo = 9,
-                     activateBus = 10, setActive = 11, setComponentState_ = 12, getComponentState_ = 13;
+                     activateBus = 10, setActive = 11, setState = 12, getState = 13;
 // IAudioProcessor.
 inline constexpr int setBusArrangements = 3, getBusArrangement = 4, canProcessSampleSize = 5,
                      getLatencySamples = 6, setupProcessing = 7, setProcessing = 8, process = 9,

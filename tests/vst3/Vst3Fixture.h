@@ -49,7 +49,7 @@ inline std::string ascii(const char16_t* text)
 inline std::vector<uint8_t> componentState(const Instance& fx)
 {
     HostStream stream;
-    EXPECT_EQ(call<tresult>(fx.component, slot::getComponentState_, &stream), kResultOk);
+    EXPECT_EQ(call<tresult>(fx.component, slot::getState, &stream), kResultOk);
     return stream.bytes;
 }
 

@@ -33,7 +33,7 @@ void configure(Instance& fx)
 
 tresult restore(Instance& fx, HostStream& stream)
 {
-    return call<tresult>(fx.component, slot::setComponentState_, &stream);
+    return call<tresult>(fx.component, slot::setState, &stream);
 }
 
 TEST(Vst3State, IsTheVst2Chunk)
@@ -133,7 +133,7 @@ TEST(Vst3State, DamagedStatesAreRefusedWhole)
         for (uint32_t id = 0; id < 12; ++id)
             EXPECT_EQ(paramNormalized(fx, id), paramNormalized(untouched, id)) << "parameter " << id;
     }
-    EXPECT_EQ(call<tresult>(fx.component, slot::setComponentState_, static_cast<void*>(nullptr)), kInvalidArgument);
+    EXPECT_EQ(call<tresult>(fx.component, slot::setState, static_cast<void*>(nullptr)), kInvalidArgument);
 }
 
 // The controller keeps nothing of its own: its state is empty and accepted.
