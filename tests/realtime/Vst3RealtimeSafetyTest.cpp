@@ -1,7 +1,9 @@
 // The VST 3 bundle's audio-thread calls neither allocate nor lock: process
 // with its parameter changes and program changes, setProcessing, and the
 // controller's value conversions, which a host may call from its engine
-// thread right before a block.
+// thread right before a block. Some hosts also switch the processor off and
+// on again and renegotiate its buses from that thread, after an export or a
+// change of routing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +71,10 @@ TEST(Vst3RealtimeSafety, ProcessingNeitherAllocatesNorLocks)
                 EXPECT_EQ(fx.process(inPlace, inPlace, size, &changes, nullptr), kResultOk);
                 EXPECT_EQ(fx.process(inputs, outputs, 0, &changes, nullptr), kResultOk);
                 call<tresult>(fx.processor, slot::setProcessing, uint8_t{0});
+                call<tresult>(fx.component, slot::setActive, uint8_t{0});
+                uint64_t stereo = kStereo;
+                call<tresult>(fx.processor, slot::setBusArrangements, &stereo, 1, &stereo, 1);
+                call<tresult>(fx.component, slot::setActive, uint8_t{1});
                 call<tresult>(fx.processor, slot::setProcessing, uint8_t{1});
             }
             const Counts audio = interposer::disarm();
