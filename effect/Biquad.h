@@ -23,6 +23,8 @@ struct BiquadOf {
         z2 = uniform<Sample>(0.0f);
     }
 
+    bool stateFinite() const { return allFinite(z1) && allFinite(z2); }
+
     Sample process(Sample x)
     {
         const Sample y = b0 * x + z1;

@@ -47,6 +47,11 @@ struct Compressor {
 
     void reset() { state = CompressorState{}; }
 
+    bool stateFinite() const
+    {
+        return std::isfinite(state.envelope) && std::isfinite(state.gain) && std::isfinite(state.gainStep);
+    }
+
     // The gain for this frame. A new target is computed every sixteenth frame
     // and approached in sixteen equal steps, so pow() stays out of most frames.
     float nextGain(float left, float right)

@@ -27,13 +27,23 @@ Sample limitOutput(Sample y)
     return select(y - y == 0.0f, clamped, uniform<Sample>(0.0f));
 }
 
+// A sample that is NaN or infinite, as a faulty plug-in before us in the
+// host's chain may deliver, enters the chain as silence: the filters would
+// otherwise carry it on, and everything after it would be lost. Finite
+// samples pass bit for bit.
+template <typename Sample>
+Sample finiteOrZero(Sample x)
+{
+    return select(x - x == 0.0f, x, uniform<Sample>(0.0f));
+}
+
 // The output stage alone, for a block in which every stage passes its input
 // through unchanged and the controls hold still: a plain loop over one
 // channel, which the compiler turns into SIMD over frames.
 void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool masterOn, float wetShare, float vol)
 {
     for (int32_t i = 0; i < numSamples; ++i) {
-        const float dry = in[i];
+        const float dry = finiteOrZero(in[i]);
         out[i] = limitOutput(masterOn ? dry + wetShare * (dry * vol - dry) : dry);
     }
 }
@@ -163,6 +173,7 @@ void Grumwell::process(kez::ProcessBlock& block)
         outL != inR && outR != inL) {
         if (outL != nullptr) mixUnprocessed(inL, outL, numSamples, masterOn, wetShare, vol);
         if (outR != nullptr) mixUnprocessed(inR, outR, numSamples, masterOn, wetShare, vol);
+        recoverStages();
         return;
     }
 
@@ -177,8 +188,10 @@ void Grumwell::process(kez::ProcessBlock& block)
         Stereo dry[kRunLength];
         Stereo wet[kRunLength];
 
-        for (int32_t j = 0; j < count; ++j)
-            dry[j] = Stereo{inL != nullptr ? inL[start + j] : 0.0f, inR != nullptr ? inR[start + j] : 0.0f};
+        for (int32_t j = 0; j < count; ++j) {
+            const Stereo in{inL != nullptr ? inL[start + j] : 0.0f, inR != nullptr ? inR[start + j] : 0.0f};
+            dry[j] = finiteOrZero(in);
+        }
 
         // Saturation and the resonant low-pass, both channels side by side.
         // The filter's recursion waits on its previous sample; sharing a loop
@@ -230,4 +243,29 @@ void Grumwell::process(kez::ProcessBlock& block)
     volumeSmoother = volume;
     mixSmoother = mix;
     compressor = comp;
+    recoverStages();
+}
+
+bool Grumwell::stagesFinite() const
+{
+    for (int c = 0; c < 2; ++c)
+        if (!mechLowShelf[c].stateFinite() || !mechHighShelf[c].stateFinite() || !phatShelf[c].stateFinite() ||
+            !lowPass[c].stateFinite())
+            return false;
+    return compressor.stateFinite();
+}
+
+// Finite input can still overflow a stage: a resonant filter fed the largest
+// floats, say. Such a state never comes back by itself, so it starts afresh;
+// once per block is soon enough, as the output stage already writes 0 for
+// whatever is not finite.
+void Grumwell::recoverStages()
+{
+    for (int c = 0; c < 2; ++c) {
+        if (!mechLowShelf[c].stateFinite()) mechLowShelf[c].reset();
+        if (!mechHighShelf[c].stateFinite()) mechHighShelf[c].reset();
+        if (!phatShelf[c].stateFinite()) phatShelf[c].reset();
+        if (!lowPass[c].stateFinite()) lowPass[c].reset();
+    }
+    if (!compressor.stateFinite()) compressor.reset();
 }

@@ -34,6 +34,9 @@ public:
     void reset() override;
     void process(kez::ProcessBlock& block) override;
 
+    // True while every filter section and the compressor hold finite state.
+    bool stagesFinite() const;
+
     // Signal state; index 0 is the left channel, 1 the right.
     float rate = 44100.0f;
     Biquad mechLowShelf[2];
@@ -53,5 +56,7 @@ public:
 private:
     void registerParameters();
     void registerPrograms();
+    // Returns any stage whose state is no longer finite to its reset state.
+    void recoverStages();
     bool switchOn(int32_t index) const { return plainValue(index) >= 0.5f; }
 };

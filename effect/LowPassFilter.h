@@ -50,6 +50,8 @@ struct LowPassFilterOf {
         ic2eq = uniform<Sample>(0.0f);
     }
 
+    bool stateFinite() const { return allFinite(ic1eq) && allFinite(ic2eq); }
+
     Sample process(Sample x)
     {
         const Sample d = x - ic2eq;

@@ -70,3 +70,7 @@ constexpr Sample uniform(float value)
 
 // The plain choice for scalars, so that one formula serves both.
 inline float select(bool condition, float a, float b) { return condition ? a : b; }
+
+// True when the value, or both lanes of it, is neither NaN nor infinite.
+inline bool allFinite(float x) { return x - x == 0.0f; }
+inline bool allFinite(Stereo x) { return allFinite(x[0]) && allFinite(x[1]); }

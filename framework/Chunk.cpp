@@ -59,6 +59,15 @@ float clampUnit(float x)
     return x;
 }
 
+// The normalized value a stored plain value stands for, or NaN when it stands
+// for none. A NaN plain value says nothing about a switch either, so it must
+// not read as off.
+float normalizedFor(const Parameter& parameter, float plain)
+{
+    if (std::isnan(plain)) return plain;
+    return clampUnit(parameter.toNormalized(plain));
+}
+
 struct ChunkRecord {
     const uint8_t* id;
     size_t idLength;
@@ -124,7 +133,7 @@ void Plugin::setProgram(int32_t index)
     const std::vector<float>& plains = programs[static_cast<size_t>(index)].plainValues;
     const size_t count = std::min(parameters.size(), plains.size());
     for (size_t i = 0; i < count; ++i) {
-        const float n = clampUnit(parameters[i].toNormalized(plains[i]));
+        const float n = normalizedFor(parameters[i], plains[i]);
         if (!std::isnan(n)) store(static_cast<int32_t>(i), n);
     }
     programChanged.store(true, std::memory_order_release);
@@ -172,7 +181,7 @@ bool Plugin::setChunk(const uint8_t* data, size_t size)
                     (std::fabs(record.plain) + 1.0f) * 0.0001f)
                 n = record.normalized;
             else
-                n = clampUnit(parameter.toNormalized(record.plain));
+                n = normalizedFor(parameter, record.plain);
             if (!std::isnan(n)) store(static_cast<int32_t>(i), n);
             return;
         }

@@ -1,8 +1,8 @@
 #include "Parameter.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+
+#include "NumberText.h"
 
 namespace kez {
 
@@ -87,16 +87,7 @@ std::string Parameter::formatValue(float plain) const
     case ParameterKind::Continuous:
         break;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", static_cast<int>(decimals), static_cast<double>(plain));
-    // A value that rounds to zero is shown as 0.0, never -0.0.
-    if (text[0] == '-') {
-        bool allZero = true;
-        for (const char* c = text + 1; *c != '\0'; ++c)
-            if (*c != '0' && *c != '.') allZero = false;
-        if (allZero) return std::string(text + 1);
-    }
-    return std::string(text);
+    return formatFixed(plain, static_cast<int>(decimals));
 }
 
 bool Parameter::parseText(const char* text, float& plain) const
@@ -111,10 +102,9 @@ bool Parameter::parseText(const char* text, float& plain) const
         }
         return false;
     }
-    char* end = nullptr;
-    const double number = std::strtod(text, &end);
-    if (end == text) return false;
-    const float value = static_cast<float>(number);
+    const std::optional<double> number = parseNumber(text);
+    if (!number) return false;
+    const float value = static_cast<float>(*number);
     if (value != value) return false;  // a NaN would change nothing; say so
     plain = value;
     return true;

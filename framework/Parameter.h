@@ -34,7 +34,8 @@ struct Parameter {
     float toNormalized(float plain) const;
     std::string formatValue(float plain) const;
     // The plain value that text typed by a user stands for: one of the labels
-    // of a Choice, else a number in the parameter's unit. False when the text
+    // of a Choice, else a number in the parameter's unit (in the host's numeric
+    // locale, or with a "." as the decimal point). False when the text
     // names nothing; then `plain` is left alone.
     bool parseText(const char* text, float& plain) const;
 

@@ -78,6 +78,17 @@ std::string Plugin::parameterText(int32_t index, float plain)
     return parameters[static_cast<size_t>(index)].formatValue(plain);
 }
 
+// A rate of 0 would silence the filters and a NaN everything, until the host
+// happened to send a sane one; below 1 kHz or above 1.536 MHz no filter
+// design holds. Written so that a NaN fails the test.
+bool Plugin::setSampleRate(double rate)
+{
+    if (!(rate >= kMinSampleRate && rate <= kMaxSampleRate)) return false;
+    sampleRate = rate;
+    prepared = false;
+    return true;
+}
+
 void Plugin::resume()
 {
     if (!prepared) {

@@ -82,6 +82,13 @@ public:
     std::span<const uint8_t> getChunk();
     bool setChunk(const uint8_t* data, size_t size);
 
+    // The host's sample rate, taken only when it is finite and between
+    // kMinSampleRate and kMaxSampleRate; otherwise the previous rate stays
+    // and the answer is false. Takes effect at the next prepare.
+    bool setSampleRate(double rate);
+    static constexpr double kMinSampleRate = 1000.0;
+    static constexpr double kMaxSampleRate = 1536000.0;
+
     // Processing switched on by the host.
     void resume();
 

@@ -4,8 +4,13 @@
 // changes, chunks and changes of sample rate and block size.
 //
 // After every block each sample in every output channel the host gave is
-// finite and within +-2, a refused block touches nothing, and no value cell
-// ever holds a NaN or leaves 0..1.
+// finite and within +-2, a refused block touches nothing, no stage of the
+// effect holds a non-finite state, and no value cell ever holds a NaN or
+// leaves 0..1. When every sample fed was non-finite or within +-4, the
+// session leaves no trace either: a second of a tone then comes out at the
+// level a fresh instance with the same settings gives it.
+#include <algorithm>
+
 #include "FuzzHost.h"
 
 using namespace fuzz;
@@ -29,7 +34,18 @@ FUZZ_UNTRACED bool same(const std::vector<float>& a, const std::vector<float>& b
     return std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-void processBlock(Instance& instance, FuzzedDataProvider& in)
+// Levels beyond this may rightly hold the compressor down for longer than
+// the tone lasts: its envelope falls by e only every 50 to 150 ms.
+constexpr float kTameLevel = 4.0f;
+
+FUZZ_UNTRACED bool tame(const std::vector<float>& samples)
+{
+    for (const float x : samples)
+        if (std::isfinite(x) && std::fabs(x) > kTameLevel) return false;
+    return true;
+}
+
+void processBlock(Instance& instance, FuzzedDataProvider& in, bool& onlyTameInput)
 {
     int32_t frames;
     switch (in.ConsumeIntegralInRange<int>(0, 9)) {
@@ -62,7 +78,9 @@ void processBlock(Instance& instance, FuzzedDataProvider& in)
     if (layout == Layout::InPlace || layout == Layout::Crossed) outputArray = outputs.data();
 
     const std::vector<float> keptInL = inL, keptInR = inR, keptOutL = outL, keptOutR = outR;
+    if (!tame(inL) || !tame(inR)) onlyTameInput = false;
     instance.effect->processReplacing(instance.effect, inputArray, outputArray, frames);
+    require(instance.plugin().stagesFinite(), "a stage holds a non-finite state after a block");
 
     if (frames < 1) {
         require(same(inL, keptInL) && same(inR, keptInR) && same(outL, keptOutL) && same(outR, keptOutR),
@@ -135,18 +153,54 @@ void changeHostSettings(Instance& instance, FuzzedDataProvider& in)
     }
 }
 
+// The output's level, in dB, over the last quarter of a second of a 110 Hz
+// tone at -6 dBFS on both channels, rendered in blocks of 512 frames.
+FUZZ_UNTRACED double toneLevelDb(Instance& instance, double rate)
+{
+    const auto frames = static_cast<size_t>(rate);
+    std::vector<float> left(frames), right(frames), outL(frames), outR(frames);
+    for (size_t i = 0; i < frames; ++i)
+        left[i] = right[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 110.0 * static_cast<double>(i) / rate));
+    for (size_t start = 0; start < frames; start += 512) {
+        float* inputs[2] = {left.data() + start, right.data() + start};
+        float* outputs[2] = {outL.data() + start, outR.data() + start};
+        const auto count = static_cast<int32_t>(std::min<size_t>(512, frames - start));
+        instance.effect->processReplacing(instance.effect, inputs, outputs, count);
+    }
+    const size_t from = frames - frames / 4;
+    double sum = 1e-30;
+    for (size_t i = from; i < frames; ++i) sum += double(outL[i]) * outL[i] + double(outR[i]) * outR[i];
+    return 10.0 * std::log10(sum / static_cast<double>(2 * (frames - from)));
+}
+
+// A second of the tone through the fuzzed instance, as it stands, and
+// through a fresh one given the same rate and parameter values.
+void requireNoLastingTrace(Instance& instance)
+{
+    const double rate = instance.plugin().sampleRate;
+    Instance fresh;
+    fresh.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+    for (int32_t i = 0; i < Grumwell::kNumParameters; ++i)
+        fresh.effect->setParameter(fresh.effect, i, instance.effect->getParameter(instance.effect, i));
+    fresh.dispatch(effMainsChanged, 0, 1);
+    const double used = toneLevelDb(instance, rate);
+    const double expected = toneLevelDb(fresh, rate);
+    require(std::fabs(used - expected) <= 1.0, "a tone after tame input is not at a fresh instance's level");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
     Instance instance;
+    bool onlyTameInput = true;
     for (int step = 0; step < 48 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange<int>(0, 9)) {
         case 0:
         case 1:
         case 2:
-        case 3: processBlock(instance, in); break;
+        case 3: processBlock(instance, in, onlyTameInput); break;
         case 4: writeParameter(instance, in); break;
         case 5: instance.dispatch(effSetProgram, 0, in.ConsumeIntegralInRange<intptr_t>(-1, 7)); break;
         case 6: loadChunk(instance, in); break;
@@ -161,5 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         instance.requireCellsValid();
     }
     processPlainBlock(instance, 64);
+    if (onlyTameInput) requireNoLastingTrace(instance);
     return 0;
 }

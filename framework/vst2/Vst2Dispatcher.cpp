@@ -136,8 +136,9 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
             copyHostText(ptr, plugin.parameter(index).name.c_str(), kParameterTextLimit);
         return 0;
     case effSetSampleRate:
-        plugin.sampleRate = static_cast<double>(opt);
-        plugin.prepared = false;
+        // 0 whether the rate was taken or refused: the interface's answer for
+        // this opcode is always 0, so a refusal is silent like every other.
+        plugin.setSampleRate(static_cast<double>(opt));
         return 0;
     case effSetBlockSize:
         plugin.blockSize = static_cast<int32_t>(value);

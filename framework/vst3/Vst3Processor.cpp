@@ -2,7 +2,6 @@
 // interfaces, buses, activation, state. Every method is an exception barrier.
 #include "Vst3Processor.h"
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -177,13 +176,12 @@ uint32_t Processor::getLatencySamples()
 }
 
 // Like the sample rate and block size opcodes of the other formats, this only
-// stores: the next activation or block prepares the effect.
+// stores: the next activation or block prepares the effect. A rate the effect
+// cannot work at is refused and the previous one stays.
 tresult Processor::setupProcessing(ProcessSetup& setup)
 {
-    if (setup.symbolicSampleSize != kSample32) return kResultFalse;
-    if (!std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0) return kInvalidArgument;
-    if (active) return kResultFalse;
-    plugin->sampleRate = setup.sampleRate;
+    if (setup.symbolicSampleSize != kSample32 || active) return kResultFalse;
+    if (!plugin->setSampleRate(setup.sampleRate)) return kInvalidArgument;
     if (setup.maxSamplesPerBlock > 0) plugin->blockSize = setup.maxSamplesPerBlock;
     plugin->prepared = false;
     return kResultOk;

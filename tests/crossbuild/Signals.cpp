@@ -143,9 +143,8 @@ void fillDrums(StereoSignal& s, int32_t rate, int32_t frames)
     }
 }
 
-// Far beyond full scale, then NaN and infinities late in the signal: the
-// chain's states stay non-finite until the next reset, so earlier positions
-// would leave little finite signal to compare.
+// Far beyond full scale, then NaN and infinities late in the signal, which
+// the chain reads as silence.
 void fillHot(StereoSignal& s, int32_t rate, int32_t frames)
 {
     Oscillator tone(110.0f, rate);

@@ -171,8 +171,9 @@ std::vector<AcceptedCase> acceptedCases()
         {"NaN plain value with a normalized one is skipped",
          ChunkBytes().header(2, 2).record("level", nan, 0.5f).record("mode", 2.0f, 1.0f).bytes,
          {{kLevel, 24.0f / 36.0f}, {kMode, 1.0f}}, 1, {}},
-        {"NaN on a switch reads as off", ChunkBytes().header(1, 1).record("active", nan).bytes,
-         {{kActive, 0.0f}}, 1, {}},
+        {"NaN on a switch is skipped too",
+         ChunkBytes().header(2, 2).record("active", nan, 0.0f).record("steps", 4.0f, 0.4f).u32(0).bytes,
+         {{kActive, 1.0f}, {kSteps, 0.4f}}, 1, {}},
         {"extra bytes reach the effect",
          ChunkBytes().header(2, 1).record("gain", 0.5f, 0.5f).u32(2).u8(7).u8(9).bytes, {{kGain, 0.5f}}, 1,
          {{7, 9}}},
@@ -311,13 +312,13 @@ TEST(Programs, ValuesNoParameterCanTakeAreSkipped)
     EXPECT_EQ(instance.get(kLevel), 1.0f);              // above range: held at the top
     EXPECT_EQ(instance.get(kCutoff), before[kCutoff]);  // NaN: kept
     EXPECT_EQ(instance.get(kDrive), 0.0f);              // below range
-    EXPECT_EQ(instance.get(kActive), 0.0f);             // NaN reads as off
+    EXPECT_EQ(instance.get(kActive), before[kActive]);  // NaN: kept, not off
     EXPECT_FLOAT_EQ(instance.get(kSteps), 0.4f);
     EXPECT_EQ(instance.get(kMode), before[kMode]);      // NaN: kept
     for (int32_t i = kReversed; i < kNumTestParameters; ++i) EXPECT_EQ(instance.get(i), before[static_cast<size_t>(i)]);
     std::vector<int32_t> notified;
     for (const ParameterChange& change : plugin.changes) notified.push_back(change.index);
-    EXPECT_EQ(notified, (std::vector<int32_t>{kLevel, kDrive, kActive, kSteps}));
+    EXPECT_EQ(notified, (std::vector<int32_t>{kLevel, kDrive, kSteps}));
     EXPECT_EQ(instance.dispatch(effGetProgram), kBroken);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -411,6 +412,33 @@ TEST(Dispatcher, ResumePreparesOnceAfterASettingChangesAndAlwaysResets)
     EXPECT_EQ(plugin.prepareCalls,
               (std::vector<std::pair<double, int32_t>>{{48000.0, 128}, {48000.0, 512}, {22050.5, 64}}));
     EXPECT_EQ(plugin.resets, 4);
+}
+
+// A rate no filter can be designed for is refused silently and the previous
+// rate stays, also for the next prepare; the ends of the range are taken.
+TEST(Dispatcher, SampleRatesOutsideTheUsableRangeAreRefused)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float rate;
+        bool taken;
+    } cases[] = {
+        {0.0f, false},   {-1.0f, false},       {std::nanf(""), false},  {inf, false},  {-inf, false},
+        {1e12f, false},  {999.0f, false},      {1536001.0f, false},     {1000.0f, true}, {1536000.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Instance instance;
+        TestEffect& plugin = instance.plugin();
+        instance.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        instance.dispatch(effMainsChanged, 0, 1);
+        EXPECT_EQ(instance.dispatch(effSetSampleRate, 0, 0, nullptr, c.rate), 0);
+        instance.dispatch(effMainsChanged, 0, 1);
+        const double expected = c.taken ? c.rate : 48000.0;
+        EXPECT_EQ(plugin.sampleRate, expected);
+        EXPECT_EQ(plugin.prepareCalls.back().first, expected);
+        EXPECT_EQ(plugin.prepareCalls.size(), c.taken ? 2u : 1u);
+    }
 }
 
 // The value argument is pointer-sized; the opcodes that take a number use

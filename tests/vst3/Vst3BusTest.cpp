@@ -100,7 +100,7 @@ TEST(Vst3Buses, OnlyThirtyTwoBitSamples)
 TEST(Vst3Buses, UnusableSampleRatesAreRefused)
 {
     Instance fx(bundle());
-    for (double rate : {0.0, -44100.0, std::nan(""), HUGE_VAL}) {
+    for (double rate : {0.0, -44100.0, 500.0, 1e12, std::nan(""), HUGE_VAL}) {
         ProcessSetup setup{0, 0, 512, rate};
         EXPECT_EQ(call<tresult>(fx.processor, slot::setupProcessing, &setup), kInvalidArgument) << rate;
     }

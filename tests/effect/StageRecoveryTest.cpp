@@ -1,0 +1,78 @@
+// A stage whose state is no longer finite starts afresh at the end of the
+// block, whichever stage it is and whether or not the program uses it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "Grumwell.h"
+
+namespace {
+
+constexpr int32_t kFrames = 256;
+constexpr int32_t kPrograms = 6;
+
+// One block of a 220 Hz tone; `spike` replaces frame 10 on both channels.
+void processBlock(Grumwell& effect, float spike = 0.0f)
+{
+    std::vector<float> left(kFrames), right(kFrames);
+    for (int32_t i = 0; i < kFrames; ++i)
+        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] =
+            0.35f * std::sin(2.0f * 3.1415927f * 220.0f * static_cast<float>(i) / 44100.0f);
+    if (spike != 0.0f) left[10] = spike, right[10] = -spike;
+    float* channels[2] = {left.data(), right.data()};
+    kez::ProcessBlock block;
+    block.inputs = channels;
+    block.outputs = channels;
+    block.numInputs = block.numOutputs = 2;
+    block.numSamples = kFrames;
+    effect.process(block);
+}
+
+void prepareProgram(Grumwell& effect, int32_t program)
+{
+    effect.setProgram(program);
+    effect.prepare(44100.0, kFrames);
+}
+
+TEST(StageRecovery, EveryPoisonedStageStartsAfreshAtTheEndOfTheBlock)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<const char*, std::function<void(Grumwell&)>>> poisons = {
+        {"mech low shelf", [&](Grumwell& g) { g.mechLowShelf[0].z1 = nan; }},
+        {"mech high shelf", [&](Grumwell& g) { g.mechHighShelf[1].z2 = -inf; }},
+        {"phat shelf", [&](Grumwell& g) { g.phatShelf[1].z1 = inf; }},
+        {"low-pass", [&](Grumwell& g) { g.lowPass[0].ic2eq = nan; }},
+        {"compressor envelope", [&](Grumwell& g) { g.compressor.state.envelope = inf; }},
+        {"compressor gain", [&](Grumwell& g) { g.compressor.state.gainStep = nan; }},
+    };
+    for (int32_t program = 0; program < kPrograms; ++program) {
+        for (const auto& [stage, poison] : poisons) {
+            SCOPED_TRACE(testing::Message() << "program " << program << ", " << stage);
+            Grumwell effect;
+            prepareProgram(effect, program);
+            poison(effect);
+            ASSERT_FALSE(effect.stagesFinite());
+            processBlock(effect);
+            EXPECT_TRUE(effect.stagesFinite());
+        }
+    }
+}
+
+// The largest floats overflow the mech shelves within the block; after it
+// every stage is finite again.
+TEST(StageRecovery, ALargestFloatSpikeLeavesNoStageNonFinite)
+{
+    for (int32_t program = 0; program < kPrograms; ++program) {
+        SCOPED_TRACE(testing::Message() << "program " << program);
+        Grumwell effect;
+        prepareProgram(effect, program);
+        processBlock(effect, std::numeric_limits<float>::max());
+        EXPECT_TRUE(effect.stagesFinite());
+    }
+}
+
+}  // namespace
