@@ -6,8 +6,10 @@
 //   extraSize (u32), extra bytes from saveExtraState.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "Chunk.h"
 #include "Plugin.h"
 
 namespace kez {
@@ -91,6 +93,25 @@ size_t walkRecords(const uint8_t* data, size_t size, Visit&& visit)
 }
 
 }  // namespace
+
+size_t chunkLength(const uint8_t* data, size_t size)
+{
+    if (size < kHeaderBytes) return kHeaderBytes;
+    if (data == nullptr || std::memcmp(data, kMagic, sizeof kMagic) != 0) return 0;
+    const uint32_t version = readU32(data + 4);
+    const uint32_t count = readU32(data + 8);
+    const size_t normalizedBytes = version >= 2 ? 4 : 0;
+    size_t p = kHeaderBytes;
+    for (uint32_t r = 0; r < count; ++r) {
+        if (p >= size) return p + 1;
+        p += 1 + data[p] + 4 + normalizedBytes;
+        if (p > size) return p;
+    }
+    if (size - p < 4) return p + 4;
+    const uint32_t extraSize = readU32(data + p);
+    if (extraSize > SIZE_MAX - p - 4) return SIZE_MAX;  // cannot be held on this target
+    return p + 4 + extraSize;
+}
 
 void Plugin::addProgram(const char* name, std::vector<float>&& plainValues)
 {

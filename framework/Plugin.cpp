@@ -67,9 +67,10 @@ void Plugin::setPlain(int32_t index, float plain)
     store(index, clampUnit(parameters[static_cast<size_t>(index)].toNormalized(plain)));
 }
 
-std::string Plugin::parameterText(int32_t index)
+std::string Plugin::parameterText(int32_t index) { return parameterText(index, plainValue(index)); }
+
+std::string Plugin::parameterText(int32_t index, float plain)
 {
-    const float plain = plainValue(index);
     std::string text;
     if (formatParameter(index, text, plain)) return text;
     return parameters[static_cast<size_t>(index)].formatValue(plain);

@@ -87,6 +87,8 @@ public:
     void setNormalized(int32_t index, float value);
     void setPlain(int32_t index, float plain);
     std::string parameterText(int32_t index);
+    // The display text the parameter would have at `plain`; host thread.
+    std::string parameterText(int32_t index, float plain);
 
     // Programs and the state chunk.
     void addProgram(const char* name, std::vector<float>&& plainValues);

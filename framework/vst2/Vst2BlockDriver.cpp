@@ -5,6 +5,7 @@
 
 #include "../Plugin.h"
 #include "../FlushToZero.h"
+#include "../SilentOutputs.h"
 #include "Vst2Adapter.h"
 
 namespace kez::vst {
@@ -69,14 +70,6 @@ void readHostTime(const VstTimeInfo& time, ProcessBlock& block)
     }
 }
 
-bool isInPlace(float* output, float* const* inputs, int32_t numInputs)
-{
-    if (inputs == nullptr) return false;
-    for (int32_t j = 0; j < numInputs; ++j)
-        if (inputs[j] == output) return true;
-    return false;
-}
-
 }  // namespace
 
 void processReplacing(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames)
@@ -120,13 +113,7 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numSamples)
         if (answer != 0) readHostTime(*reinterpret_cast<const VstTimeInfo*>(answer), block);
     }
 
-    if (outputs != nullptr) {
-        for (int32_t i = 0; i < numOutputs; ++i) {
-            float* channel = outputs[i];
-            if (channel == nullptr || isInPlace(channel, inputs, numInputs)) continue;
-            std::memset(channel, 0, sizeof(float) * static_cast<size_t>(numSamples));
-        }
-    }
+    silenceSeparateOutputs(inputs, numInputs, outputs, numOutputs, numSamples);
 
     midiOutCount = 0;
     process(block);

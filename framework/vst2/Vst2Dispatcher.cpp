@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../NumberText.h"
 #include "../Plugin.h"
 #include "HostText.h"
 #include "Vst2Adapter.h"
@@ -80,20 +79,8 @@ intptr_t parameterProperties(const Plugin& plugin, int32_t index, void* ptr)
 intptr_t textEntry(Plugin& plugin, int32_t index, const char* text)
 {
     if (text == nullptr || !validParameter(plugin, index)) return 0;
-    const Parameter& parameter = plugin.parameter(index);
-    if (parameter.kind == ParameterKind::Choice) {
-        for (size_t i = 0; i < parameter.choices.size(); ++i) {
-            if (parameter.choices[i] == text) {
-                plugin.setPlain(index, static_cast<float>(i));
-                return 1;
-            }
-        }
-        return 0;
-    }
-    const std::optional<double> number = parseNumber(text);
-    if (!number) return 0;
-    const float plain = static_cast<float>(*number);
-    if (plain != plain) return 0;  // a NaN would change nothing; say so
+    float plain = 0.0f;
+    if (!plugin.parameter(index).parseText(text, plain)) return 0;
     plugin.setPlain(index, plain);
     return 1;
 }

@@ -1,11 +1,13 @@
 # Builds the Debian package with cpack and checks what a user's dpkg would
 # see: name, version, architecture, the files and where they go (the VST 2.4
-# library and the LV2 bundle), that each library is built for that
-# architecture and exports its entry point, and that the libc6 dependency is
-# the newest GLIBC version their symbol tables name.
+# library, the LV2 bundle and the VST 3 bundle's binary for this machine),
+# that each library is built for that architecture and exports its entry
+# points, and that the libc6 dependency is the newest GLIBC version their
+# symbol tables name.
 #
 # cmake -DCPACK_CONFIG=... -DREADELF=... -DARCHITECTURE=armhf -DVERSION=1.0.1
-#       -DWORK=folder -P CheckPackage.cmake
+#       -DVST3_MACHINE=armv7l -DWORK=folder -P CheckPackage.cmake
+cmake_policy(VERSION 3.25)
 
 function(run out_var)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
@@ -41,11 +43,26 @@ expect("Package" "${control_Package}" grumwell-vst)
 expect("Version" "${control_Version}" ${VERSION})
 expect("Architecture" "${control_Architecture}" ${ARCHITECTURE})
 
-# Contents: the VST 2.4 library, the LV2 bundle, the folders down to them,
-# nothing else.
+# What each library is and must export.
+set(vst2_library /usr/lib/vst/Grumwell.so)
 set(lv2_bundle /usr/lib/lv2/Grumwell.lv2)
-set(expected_files /usr/lib/vst/Grumwell.so ${lv2_bundle}/Grumwell.so ${lv2_bundle}/Grumwell.ttl
-  ${lv2_bundle}/manifest.ttl ${lv2_bundle}/presets.ttl)
+set(lv2_library ${lv2_bundle}/Grumwell.so)
+set(vst3_library /usr/lib/vst3/Grumwell.vst3/Contents/${VST3_MACHINE}-linux/Grumwell.so)
+set(exports_${vst2_library} VSTPluginMain)
+set(exports_${lv2_library} lv2_descriptor)
+set(exports_${vst3_library} GetPluginFactory ModuleEntry ModuleExit)
+set(libraries ${vst2_library} ${lv2_library} ${vst3_library})
+
+# Contents: the libraries, the LV2 bundle's descriptions, the folders down to
+# them, nothing else.
+set(folders /)
+foreach(library IN LISTS libraries)
+  get_filename_component(folder ${library} DIRECTORY)
+  while(NOT folder STREQUAL "/")
+    list(APPEND folders ${folder}/)
+    get_filename_component(folder ${folder} DIRECTORY)
+  endwhile()
+endforeach()
 run(listing dpkg-deb --contents ${package})
 string(REGEX MATCHALL "[^\n]+" entries "${listing}")
 set(files "")
@@ -53,20 +70,18 @@ foreach(entry IN LISTS entries)
   string(REGEX REPLACE "^.* \\./" "/" path "${entry}")
   if(entry MATCHES "^-")
     list(APPEND files ${path})
-  elseif(NOT entry MATCHES "^d" OR NOT path MATCHES "^/(usr/(lib/((vst|lv2(/Grumwell\\.lv2)?)/)?)?)?$")
+  elseif(NOT entry MATCHES "^d" OR NOT path IN_LIST folders)
     message(SEND_ERROR "unexpected entry in the package: ${entry}")
   endif()
 endforeach()
 list(SORT files)
+set(expected_files ${libraries} ${lv2_bundle}/Grumwell.ttl ${lv2_bundle}/manifest.ttl ${lv2_bundle}/presets.ttl)
 list(SORT expected_files)
 expect("files" "${files}" "${expected_files}")
 
 run(ignored dpkg-deb --extract ${package} ${WORK}/root)
 set(newest "")
-foreach(library_and_entry "/usr/lib/vst/Grumwell.so:VSTPluginMain" "${lv2_bundle}/Grumwell.so:lv2_descriptor")
-  string(REPLACE ":" ";" library_and_entry "${library_and_entry}")
-  list(GET library_and_entry 0 packaged)
-  list(GET library_and_entry 1 entry_point)
+foreach(packaged IN LISTS libraries)
   set(library ${WORK}/root${packaged})
   run(header ${READELF} --file-header ${library})
   string(REGEX MATCH "Machine: +([^\n]+)" ignored "${header}")
@@ -85,18 +100,23 @@ foreach(library_and_entry "/usr/lib/vst/Grumwell.so:VSTPluginMain" "${lv2_bundle
   # The symbol table names the version of every C library function used.
   run(symbols ${READELF} --dyn-syms --wide ${library})
   string(REGEX MATCHALL "@GLIBC_[0-9]+(\\.[0-9]+)+" versions "${symbols}")
-  if(NOT versions)
-    message(SEND_ERROR "no versioned C library symbol in ${packaged}")
-  endif()
+  set(library_newest "")
   foreach(version IN LISTS versions)
     string(REPLACE "@GLIBC_" "" version "${version}")
-    if(newest STREQUAL "" OR version VERSION_GREATER newest)
-      set(newest ${version})
+    if(library_newest STREQUAL "" OR version VERSION_GREATER library_newest)
+      set(library_newest ${version})
     endif()
   endforeach()
-  if(NOT symbols MATCHES "FUNC +GLOBAL +DEFAULT +[0-9]+ ${entry_point}")
-    message(SEND_ERROR "${packaged} does not export ${entry_point}")
+  if(library_newest STREQUAL "")
+    message(SEND_ERROR "no versioned C library symbol in ${packaged}")
+  elseif(newest STREQUAL "" OR library_newest VERSION_GREATER newest)
+    set(newest ${library_newest})
   endif()
+  foreach(export IN LISTS exports_${packaged})
+    if(NOT symbols MATCHES "FUNC +GLOBAL +DEFAULT +[0-9]+ ${export}")
+      message(SEND_ERROR "${packaged} does not export ${export}")
+    endif()
+  endforeach()
 endforeach()
 expect("Depends" "${control_Depends}" "libc6 (>= ${newest})")
 message(STATUS "${package_name}: Depends: ${control_Depends}")

@@ -1,0 +1,29 @@
+#include "Vst3Connection.h"
+
+namespace kez::vst3 {
+
+tresult Connection::connect(IConnectionPoint* other)
+{
+    if (other == nullptr) return kInvalidArgument;
+    if (peer != nullptr) return kResultFalse;
+    other->addRef();
+    peer = other;
+    return kResultOk;
+}
+
+tresult Connection::disconnect(IConnectionPoint* other)
+{
+    if (other == nullptr || other != peer) return kInvalidArgument;
+    drop();
+    return kResultOk;
+}
+
+void Connection::drop()
+{
+    if (peer == nullptr) return;
+    IConnectionPoint* const leaving = peer;
+    peer = nullptr;
+    leaving->release();
+}
+
+}  // namespace kez::vst3

@@ -1,0 +1,207 @@
+// The controller, in the order a host meets it: identity and interfaces,
+// state, the parameter list, values and texts. Every method is an exception
+// barrier. The value conversions also run on a host's audio thread: they
+// only read the parameter table, which never changes after construction.
+#include "Vst3Controller.h"
+
+#include <string>
+#include <vector>
+
+#include "Vst3Parameters.h"
+#include "Vst3StateStream.h"
+#include "Vst3Text.h"
+
+namespace kez::vst3 {
+
+namespace {
+
+float unitClamp(float x)
+{
+    if (x > 1.0f) return 1.0f;
+    if (x < 0.0f) return 0.0f;
+    return x;
+}
+
+}  // namespace
+
+Controller* Controller::create(std::unique_ptr<Plugin> view) { return new Controller(std::move(view)); }
+
+Controller::Controller(std::unique_ptr<Plugin> owned) : view(std::move(owned)) {}
+
+Controller::~Controller()
+{
+    if (componentHandler != nullptr) componentHandler->release();
+}
+
+tresult Controller::queryInterface(const char* iid, void** object)
+{
+    if (object == nullptr) return kInvalidArgument;
+    *object = nullptr;
+    if (offerInterface(iid, kFUnknownIid, static_cast<IEditController*>(this), object) ||
+        offerInterface(iid, kIPluginBaseIid, static_cast<IEditController*>(this), object) ||
+        offerInterface(iid, kIEditControllerIid, static_cast<IEditController*>(this), object) ||
+        offerInterface(iid, kIConnectionPointIid, static_cast<IConnectionPoint*>(this), object))
+        return kResultOk;
+    return kNoInterface;
+}
+
+uint32_t Controller::addRef() { return references.add(); }
+
+uint32_t Controller::release()
+{
+    const uint32_t left = references.drop();
+    if (left == 0) delete this;
+    return left;
+}
+
+tresult Controller::initialize(FUnknown*) { return kResultOk; }
+
+tresult Controller::terminate()
+{
+    setComponentHandler(nullptr);
+    connection.drop();
+    return kResultOk;
+}
+
+// The processor's state: the view takes its values, all or nothing. The host
+// re-reads the values afterwards, so nothing is reported back.
+tresult Controller::setComponentState(IBStream* state)
+{
+    if (state == nullptr) return kInvalidArgument;
+    try {
+        std::vector<uint8_t> chunk;
+        if (!readChunk(state, chunk)) return kResultFalse;
+        return view->setChunk(chunk.data(), chunk.size()) ? kResultOk : kResultFalse;
+    } catch (...) {
+        return kOutOfMemory;
+    }
+}
+
+// Everything worth keeping is in the processor's state.
+tresult Controller::setControllerState(IBStream* state) { return state == nullptr ? kInvalidArgument : kResultOk; }
+
+tresult Controller::getControllerState(IBStream* state) { return state == nullptr ? kInvalidArgument : kResultOk; }
+
+int32_t Controller::getParameterCount() { return hostParameterCount(*view); }
+
+tresult Controller::getParameterInfo(int32_t index, ParameterInfo& info)
+{
+    return describeParameter(*view, index, info) ? kResultOk : kInvalidArgument;
+}
+
+tresult Controller::getParamStringByValue(ParamID id, ParamValue normalized, char16* text)
+{
+    if (text == nullptr) return kInvalidArgument;
+    try {
+        std::string shown;
+        if (isPluginParameter(*view, id)) {
+            const auto index = static_cast<int32_t>(id);
+            shown = view->parameterText(index, view->parameter(index).toPlain(static_cast<float>(normalized)));
+        } else if (isProgramParameter(*view, id)) {
+            shown = view->program(programIndex(*view, normalized)).name;
+        } else {
+            return kInvalidArgument;
+        }
+        copyUtf16(text, std::size(String128{}), shown.c_str());
+        return kResultOk;
+    } catch (...) {
+        return kOutOfMemory;
+    }
+}
+
+// Text entry as in the other formats: a number in the parameter's unit, a
+// label of a choice, or a program's name.
+tresult Controller::getParamValueByString(ParamID id, char16* text, ParamValue& normalized)
+{
+    if (text == nullptr) return kInvalidArgument;
+    try {
+        const std::string typed = fromUtf16(text);
+        if (isPluginParameter(*view, id)) {
+            const Parameter& parameter = view->parameter(static_cast<int32_t>(id));
+            float plain = 0.0f;
+            if (!parameter.parseText(typed.c_str(), plain)) return kResultFalse;
+            normalized = unitClamp(parameter.toNormalized(plain));
+            return kResultOk;
+        }
+        if (isProgramParameter(*view, id)) {
+            for (int32_t i = 0; i < view->numPrograms(); ++i) {
+                if (view->program(i).name == typed) {
+                    normalized = programNormalized(*view, i);
+                    return kResultOk;
+                }
+            }
+            return kResultFalse;
+        }
+        return kInvalidArgument;
+    } catch (...) {
+        return kOutOfMemory;
+    }
+}
+
+ParamValue Controller::normalizedParamToPlain(ParamID id, ParamValue normalized)
+{
+    if (isPluginParameter(*view, id))
+        return view->parameter(static_cast<int32_t>(id)).toPlain(static_cast<float>(normalized));
+    if (isProgramParameter(*view, id)) return programIndex(*view, normalized);
+    return normalized;
+}
+
+ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plain)
+{
+    if (isPluginParameter(*view, id))
+        return unitClamp(view->parameter(static_cast<int32_t>(id)).toNormalized(static_cast<float>(plain)));
+    if (isProgramParameter(*view, id)) {
+        if (!(plain > 0.0)) return 0.0;
+        if (plain >= view->numPrograms() - 1) return 1.0;
+        return programNormalized(*view, static_cast<int32_t>(plain + 0.5));
+    }
+    return plain;
+}
+
+ParamValue Controller::getParamNormalized(ParamID id)
+{
+    if (isPluginParameter(*view, id)) return view->normalizedValue(static_cast<int32_t>(id));
+    if (isProgramParameter(*view, id)) return programNormalized(*view, view->currentProgram);
+    return 0.0;
+}
+
+// Only the view changes: the host delivers the same change to the processor
+// itself. A program fills the view with its values, as it does the
+// processor's when the change arrives there.
+tresult Controller::setParamNormalized(ParamID id, ParamValue normalized)
+{
+    try {
+        if (isPluginParameter(*view, id)) {
+            view->setNormalized(static_cast<int32_t>(id), static_cast<float>(normalized));
+            return kResultOk;
+        }
+        if (isProgramParameter(*view, id)) {
+            view->setProgram(programIndex(*view, normalized));
+            return kResultOk;
+        }
+        return kInvalidArgument;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+tresult Controller::setComponentHandler(IComponentHandler* handler)
+{
+    if (handler == componentHandler) return kResultOk;
+    if (handler != nullptr) handler->addRef();
+    IComponentHandler* const previous = componentHandler;
+    componentHandler = handler;
+    if (previous != nullptr) previous->release();
+    return kResultOk;
+}
+
+// No editor: the host shows its own controls.
+IPlugView* Controller::createView(const char*) { return nullptr; }
+
+tresult Controller::connect(IConnectionPoint* other) { return connection.connect(other); }
+
+tresult Controller::disconnect(IConnectionPoint* other) { return connection.disconnect(other); }
+
+tresult Controller::notify(IMessage* message) { return message == nullptr ? kInvalidArgument : kResultFalse; }
+
+}  // namespace kez::vst3

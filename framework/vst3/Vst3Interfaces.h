@@ -1,0 +1,184 @@
+// Our own declarations of the VST 3 interfaces the plug-in implements or
+// calls. Only the position and the types of each method matter to a host:
+// the slots follow declaration order, base interface first, so nothing here
+// may be reordered. No interface has data or a virtual destructor, which
+// would add slots; the protected destructors only keep the compiler from
+// offering deletion through an interface.
+#pragma once
+
+#include "Vst3Records.h"
+
+namespace kez::vst3 {
+
+class FUnknown {
+public:
+    virtual tresult queryInterface(const char* iid, void** object) = 0;  // slot 0
+    virtual uint32_t addRef() = 0;
+    virtual uint32_t release() = 0;
+
+protected:
+    ~FUnknown() = default;
+};
+
+class IPluginBase : public FUnknown {
+public:
+    virtual tresult initialize(FUnknown* context) = 0;  // slot 3
+    virtual tresult terminate() = 0;
+
+protected:
+    ~IPluginBase() = default;
+};
+
+class IPluginFactory : public FUnknown {
+public:
+    virtual tresult getFactoryInfo(PFactoryInfo* info) = 0;  // slot 3
+    virtual int32_t countClasses() = 0;
+    virtual tresult getClassInfo(int32_t index, PClassInfo* info) = 0;
+    // Both identifiers are 16 raw bytes, not text.
+    virtual tresult createInstance(const char* classId, const char* iid, void** object) = 0;
+
+protected:
+    ~IPluginFactory() = default;
+};
+
+class IPluginFactory2 : public IPluginFactory {
+public:
+    virtual tresult getClassInfo2(int32_t index, PClassInfo2* info) = 0;  // slot 7
+
+protected:
+    ~IPluginFactory2() = default;
+};
+
+class IPluginFactory3 : public IPluginFactory2 {
+public:
+    virtual tresult getClassInfoUnicode(int32_t index, PClassInfoW* info) = 0;  // slot 8
+    virtual tresult setHostContext(FUnknown* context) = 0;
+
+protected:
+    ~IPluginFactory3() = default;
+};
+
+// The host's stream for state. Reading and writing share one position.
+class IBStream : public FUnknown {
+public:
+    virtual tresult read(void* buffer, int32_t numBytes, int32_t* numBytesRead) = 0;  // slot 3
+    virtual tresult write(void* buffer, int32_t numBytes, int32_t* numBytesWritten) = 0;
+    virtual tresult seek(int64_t position, int32_t mode, int64_t* result) = 0;
+    virtual tresult tell(int64_t* position) = 0;
+
+protected:
+    ~IBStream() = default;
+};
+
+class IComponent : public IPluginBase {
+public:
+    virtual tresult getControllerClassId(char* classId) = 0;  // slot 5
+    virtual tresult setIoMode(int32_t mode) = 0;
+    virtual int32_t getBusCount(int32_t mediaType, int32_t direction) = 0;
+    virtual tresult getBusInfo(int32_t mediaType, int32_t direction, int32_t index, BusInfo& info) = 0;
+    virtual tresult getRoutingInfo(RoutingInfo& in, RoutingInfo& out) = 0;
+    virtual tresult activateBus(int32_t mediaType, int32_t direction, int32_t index, TBool state) = 0;
+    virtual tresult setActive(TBool state) = 0;
+    virtual tresult setState(IBStream* state) = 0;
+    virtual tresult getState(IBStream* state) = 0;  // slot 13
+
+protected:
+    ~IComponent() = default;
+};
+
+class IParamValueQueue : public FUnknown {
+public:
+    virtual ParamID getParameterId() = 0;  // slot 3
+    virtual int32_t getPointCount() = 0;
+    virtual tresult getPoint(int32_t index, int32_t& sampleOffset, ParamValue& value) = 0;
+    virtual tresult addPoint(int32_t sampleOffset, ParamValue value, int32_t& index) = 0;
+
+protected:
+    ~IParamValueQueue() = default;
+};
+
+class IParameterChanges : public FUnknown {
+public:
+    virtual int32_t getParameterCount() = 0;  // slot 3
+    virtual IParamValueQueue* getParameterData(int32_t index) = 0;
+    virtual IParamValueQueue* addParameterData(const ParamID& id, int32_t& index) = 0;
+
+protected:
+    ~IParameterChanges() = default;
+};
+
+class IAudioProcessor : public FUnknown {
+public:
+    virtual tresult setBusArrangements(SpeakerArrangement* inputs, int32_t numIns, SpeakerArrangement* outputs,
+                                       int32_t numOuts) = 0;  // slot 3
+    virtual tresult getBusArrangement(int32_t direction, int32_t index, SpeakerArrangement& arrangement) = 0;
+    virtual tresult canProcessSampleSize(int32_t symbolicSampleSize) = 0;
+    virtual uint32_t getLatencySamples() = 0;
+    virtual tresult setupProcessing(ProcessSetup& setup) = 0;
+    virtual tresult setProcessing(TBool state) = 0;
+    virtual tresult process(ProcessData& data) = 0;
+    virtual uint32_t getTailSamples() = 0;  // slot 10
+
+protected:
+    ~IAudioProcessor() = default;
+};
+
+class IComponentHandler : public FUnknown {
+public:
+    virtual tresult beginEdit(ParamID id) = 0;  // slot 3
+    virtual tresult performEdit(ParamID id, ParamValue normalized) = 0;
+    virtual tresult endEdit(ParamID id) = 0;
+    virtual tresult restartComponent(int32_t flags) = 0;
+
+protected:
+    ~IComponentHandler() = default;
+};
+
+class IPlugView;
+
+class IEditController : public IPluginBase {
+public:
+    virtual tresult setComponentState(IBStream* state) = 0;  // slot 5
+    // The controller's own state. Named apart from IComponent's setState and
+    // getState, which have the same signatures and would otherwise share one
+    // override in a class that implements both.
+    virtual tresult setControllerState(IBStream* state) = 0;
+    virtual tresult getControllerState(IBStream* state) = 0;
+    virtual int32_t getParameterCount() = 0;
+    virtual tresult getParameterInfo(int32_t index, ParameterInfo& info) = 0;
+    virtual tresult getParamStringByValue(ParamID id, ParamValue normalized, char16* text) = 0;
+    virtual tresult getParamValueByString(ParamID id, char16* text, ParamValue& normalized) = 0;
+    virtual ParamValue normalizedParamToPlain(ParamID id, ParamValue normalized) = 0;
+    virtual ParamValue plainParamToNormalized(ParamID id, ParamValue plain) = 0;
+    virtual ParamValue getParamNormalized(ParamID id) = 0;
+    virtual tresult setParamNormalized(ParamID id, ParamValue normalized) = 0;
+    virtual tresult setComponentHandler(IComponentHandler* handler) = 0;
+    virtual IPlugView* createView(const char* name) = 0;  // slot 17
+
+protected:
+    ~IEditController() = default;
+};
+
+class IAttributeList;
+
+class IMessage : public FUnknown {
+public:
+    virtual const char* getMessageID() = 0;  // slot 3
+    virtual void setMessageID(const char* id) = 0;
+    virtual IAttributeList* getAttributes() = 0;
+
+protected:
+    ~IMessage() = default;
+};
+
+class IConnectionPoint : public FUnknown {
+public:
+    virtual tresult connect(IConnectionPoint* other) = 0;  // slot 3
+    virtual tresult disconnect(IConnectionPoint* other) = 0;
+    virtual tresult notify(IMessage* message) = 0;
+
+protected:
+    ~IConnectionPoint() = default;
+};
+
+}  // namespace kez::vst3

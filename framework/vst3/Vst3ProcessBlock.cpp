@@ -1,0 +1,127 @@
+// The audio thread's way in: the host's parameter changes, then one block
+// through the same path as every other format. Nothing here allocates, locks
+// or makes a system call, and no exception leaves.
+#include "../FlushToZero.h"
+#include "../SilentOutputs.h"
+#include "Vst3Parameters.h"
+#include "Vst3Processor.h"
+
+namespace kez::vst3 {
+
+namespace {
+
+// The adapter offers at most two channels per bus.
+constexpr int32_t kMaxChannels = 2;
+
+// The channel pointers of a direction's one bus, null where the host has
+// none (an inactive bus, or fewer channels than the plug-in has).
+void gatherChannels(const AudioBusBuffers* buses, int32_t numBuses, float* (&channels)[kMaxChannels])
+{
+    channels[0] = channels[1] = nullptr;
+    if (buses == nullptr || numBuses < 1 || buses[0].channelBuffers32 == nullptr) return;
+    for (int32_t c = 0; c < kMaxChannels && c < buses[0].numChannels; ++c) channels[c] = buses[0].channelBuffers32[c];
+}
+
+void readContext(const ProcessContext& context, ProcessBlock& block)
+{
+    const uint32_t state = context.state;
+    block.hasTransport = true;
+    block.samplePosition = static_cast<double>(context.projectTimeSamples);
+    block.isPlaying = (state & kContextPlaying) != 0;
+    block.isCycleActive = (state & kContextCycleActive) != 0;
+    block.isRecording = (state & kContextRecording) != 0;
+    block.ppqValid = (state & kContextProjectTimeMusicValid) != 0;
+    if (block.ppqValid) block.ppqPosition = context.projectTimeMusic;
+    block.tempoValid = (state & kContextTempoValid) != 0;
+    if (block.tempoValid) block.tempo = context.tempo;
+    if ((state & kContextBarPositionValid) != 0) block.barStartPosition = context.barPositionMusic;
+    if ((state & kContextCycleValid) != 0) {
+        block.cycleStart = context.cycleStartMusic;
+        block.cycleEnd = context.cycleEndMusic;
+    }
+    if ((state & kContextTimeSigValid) != 0) {
+        block.timeSigNumerator = context.timeSigNumerator;
+        block.timeSigDenominator = context.timeSigDenominator;
+    }
+}
+
+// The last point of a queue: the value the parameter holds at the block's
+// end. One snapshot per block, as in every other format.
+bool lastPoint(IParamValueQueue* queue, ParamValue& value)
+{
+    if (queue == nullptr) return false;
+    const int32_t points = queue->getPointCount();
+    if (points < 1) return false;
+    int32_t offset = 0;
+    return queue->getPoint(points - 1, offset, value) == kResultOk;
+}
+
+}  // namespace
+
+tresult Processor::process(ProcessData& data)
+{
+    if (data.symbolicSampleSize != kSample32) return kInvalidArgument;
+    try {
+        runBlock(data);
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;  // nothing may unwind into the host's audio thread
+    }
+}
+
+// A program change comes first, so that values sent beside it in the same
+// block land on top of the program rather than under it.
+void Processor::applyParameterChanges(IParameterChanges* changes)
+{
+    if (changes == nullptr) return;
+    const int32_t count = changes->getParameterCount();
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool programs = pass == 0;
+        for (int32_t i = 0; i < count; ++i) {
+            IParamValueQueue* queue = changes->getParameterData(i);
+            if (queue == nullptr) continue;
+            const ParamID id = queue->getParameterId();
+            if (isProgramParameter(*plugin, id) != programs) continue;
+            ParamValue value = 0.0;
+            if (!lastPoint(queue, value)) continue;
+            if (programs)
+                plugin->setProgram(programIndex(*plugin, value));
+            else if (isPluginParameter(*plugin, id))
+                plugin->setNormalized(static_cast<int32_t>(id), static_cast<float>(value));
+        }
+    }
+}
+
+void Processor::runBlock(ProcessData& data)
+{
+    applyParameterChanges(data.inputParameterChanges);
+    // A block of no frames only delivers parameter changes.
+    const int32_t numSamples = data.numSamples;
+    if (numSamples < 1) return;
+
+    float* inputs[kMaxChannels];
+    float* outputs[kMaxChannels];
+    gatherChannels(data.inputs, data.numInputs, inputs);
+    gatherChannels(data.outputs, data.numOutputs, outputs);
+
+    const FlushToZeroScope flushToZero;
+    plugin->beginBlock(numSamples);
+
+    ProcessBlock block;
+    block.inputs = inputs;
+    block.outputs = outputs;
+    block.numInputs = plugin->numInputs;
+    block.numOutputs = plugin->numOutputs;
+    block.numSamples = numSamples;
+    block.events = plugin->midiIn;
+    block.numEvents = 0;
+    block.sampleRate = plugin->sampleRate;
+    if (data.processContext != nullptr) readContext(*data.processContext, block);
+
+    silenceSeparateOutputs(inputs, plugin->numInputs, outputs, plugin->numOutputs, numSamples);
+    plugin->midiOutCount = 0;  // this format forwards no MIDI; the queue starts empty each block
+    plugin->process(block);
+    if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = 0;
+}
+
+}  // namespace kez::vst3

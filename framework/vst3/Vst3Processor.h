@@ -1,0 +1,74 @@
+// The audio side of a VST 3 instance: one plug-in behind IComponent and
+// IAudioProcessor, linked to its controller through IConnectionPoint.
+#pragma once
+
+#include <memory>
+
+#include "../Plugin.h"
+#include "Vst3Connection.h"
+#include "Vst3Interfaces.h"
+#include "Vst3RefCount.h"
+
+namespace kez::vst3 {
+
+class Processor final : public IComponent, public IAudioProcessor, public IConnectionPoint {
+public:
+    // Takes over the plug-in; throws std::bad_alloc.
+    static Processor* create(std::unique_ptr<Plugin> plugin);
+
+    // Whether the adapter can offer the plug-in's channels as buses.
+    static bool supports(const Plugin& plugin);
+
+    // FUnknown
+    tresult queryInterface(const char* iid, void** object) override;
+    uint32_t addRef() override;
+    uint32_t release() override;
+
+    // IPluginBase
+    tresult initialize(FUnknown* context) override;
+    tresult terminate() override;
+
+    // IComponent
+    tresult getControllerClassId(char* classId) override;
+    tresult setIoMode(int32_t mode) override;
+    int32_t getBusCount(int32_t mediaType, int32_t direction) override;
+    tresult getBusInfo(int32_t mediaType, int32_t direction, int32_t index, BusInfo& info) override;
+    tresult getRoutingInfo(RoutingInfo& in, RoutingInfo& out) override;
+    tresult activateBus(int32_t mediaType, int32_t direction, int32_t index, TBool state) override;
+    tresult setActive(TBool state) override;
+    tresult setState(IBStream* state) override;
+    tresult getState(IBStream* state) override;
+
+    // IAudioProcessor
+    tresult setBusArrangements(SpeakerArrangement* inputs, int32_t numIns, SpeakerArrangement* outputs,
+                               int32_t numOuts) override;
+    tresult getBusArrangement(int32_t direction, int32_t index, SpeakerArrangement& arrangement) override;
+    tresult canProcessSampleSize(int32_t symbolicSampleSize) override;
+    uint32_t getLatencySamples() override;
+    tresult setupProcessing(ProcessSetup& setup) override;
+    tresult setProcessing(TBool state) override;
+    tresult process(ProcessData& data) override;
+    uint32_t getTailSamples() override;
+
+    // IConnectionPoint
+    tresult connect(IConnectionPoint* other) override;
+    tresult disconnect(IConnectionPoint* other) override;
+    tresult notify(IMessage* message) override;
+
+private:
+    explicit Processor(std::unique_ptr<Plugin> owned);
+    ~Processor() = default;
+
+    int32_t channelCount(int32_t direction) const;
+    // The one block path, inside the interface's exception barrier.
+    void runBlock(ProcessData& data);
+    void applyParameterChanges(IParameterChanges* changes);
+
+    std::unique_ptr<Plugin> plugin;
+    RefCount references;
+    Connection connection;
+    bool active = false;
+    bool busActive[2] = {true, true};  // input, output
+};
+
+}  // namespace kez::vst3

@@ -1,0 +1,186 @@
+// The VST 3 bundle computes exactly what the VST 2.4 library computes: every
+// factory program, with automation, through both libraries as hosts load
+// them, compared bit for bit.
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "PluginLibrary.h"
+#include "Vst3Fixture.h"
+
+namespace {
+
+using namespace vst3test;
+
+constexpr double kSampleRate = 44100.0;
+constexpr int32_t kMaxBlock = 1024;
+constexpr int32_t kFrames = 22050;
+// Uneven blocks, so block boundaries fall differently through the signal.
+constexpr int32_t kBlockSizes[] = {512, 77, 1, 300, 1024, 129};
+
+struct Stereo {
+    std::vector<float> left, right;
+};
+
+// A tone with noise and a loud burst: every stage has something to do.
+Stereo testSignal()
+{
+    Stereo s{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> noise(-0.2f, 0.2f);
+    for (int32_t i = 0; i < kFrames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(kSampleRate);
+        const float burst = (i / 4000) % 2 == 1 ? 1.6f : 0.4f;
+        s.left[static_cast<size_t>(i)] = burst * std::sin(6.2831853f * 110.0f * t) + noise(rng);
+        s.right[static_cast<size_t>(i)] = burst * std::sin(6.2831853f * 173.0f * t) + noise(rng);
+    }
+    return s;
+}
+
+// Host-side changes before chosen blocks, as normalized values.
+struct Automation {
+    int block;
+    uint32_t id;
+    float value;
+};
+const Automation kAutomation[] = {
+    {9, kVolume, 0.3f}, {9, kCutoff, 0.4f}, {15, kTube, 0.8f}, {15, kFilterOn, 1.0f},
+    {21, kCompOn, 0.0f}, {26, kMix, 0.55f}, {26, kAmount, 0.9f}, {31, kPhat, 1.0f},
+};
+
+intptr_t vst2Host(kez::vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+{
+    return opcode == kez::vst::audioMasterVersion ? 2400 : 0;
+}
+
+template <typename Block>
+void inBlocks(const Stereo& in, Stereo& out, Block&& block)
+{
+    Stereo input = in;
+    out = Stereo{std::vector<float>(in.left.size(), 9.0f), std::vector<float>(in.right.size(), 9.0f)};
+    int32_t start = 0;
+    for (int index = 0; start < kFrames; ++index) {
+        const int32_t frames = std::min(kBlockSizes[index % std::size(kBlockSizes)], kFrames - start);
+        const auto at = static_cast<size_t>(start);
+        float* inputs[2] = {input.left.data() + at, input.right.data() + at};
+        float* outputs[2] = {out.left.data() + at, out.right.data() + at};
+        block(index, inputs, outputs, frames);
+        start += frames;
+    }
+}
+
+Stereo renderVst2(int32_t program, bool automate)
+{
+    const host::PluginLibrary library(GRUMWELL_LIBRARY);
+    kez::vst::AEffect* effect = library.open(vst2Host);
+    EXPECT_NE(effect, nullptr);
+    host::start(effect, static_cast<float>(kSampleRate), kMaxBlock, program);
+    Stereo out;
+    inBlocks(testSignal(), out, [&](int index, float** inputs, float** outputs, int32_t frames) {
+        if (automate)
+            for (const Automation& a : kAutomation)
+                if (a.block == index) effect->setParameter(effect, static_cast<int32_t>(a.id), a.value);
+        effect->processReplacing(effect, inputs, outputs, frames);
+    });
+    host::stop(effect);
+    return out;
+}
+
+// The program arrives as a host sends a preset choice: to the controller,
+// and as a change of the program parameter in the next block.
+Stereo renderVst3(int32_t program, bool automate)
+{
+    Instance fx(bundle());
+    fx.start(kSampleRate, kMaxBlock);
+    const double choice = program / 5.0;
+    EXPECT_EQ(call<tresult>(fx.controller, slot::setParamNormalized, uint32_t{kProgram}, choice), kResultOk);
+    HostParameterChanges changes;
+    ProcessContext time{};
+    time.state = 0x2 | 0x400;  // playing, tempo valid
+    time.sampleRate = kSampleRate;
+    time.tempo = 128.0;
+    Stereo out;
+    inBlocks(testSignal(), out, [&](int index, float** inputs, float** outputs, int32_t frames) {
+        changes.clear();
+        if (index == 0) changes.add(kProgram, 0, choice);
+        if (automate)
+            for (const Automation& a : kAutomation)
+                if (a.block == index) changes.add(a.id, 0, static_cast<double>(a.value));
+        EXPECT_EQ(fx.process(inputs, outputs, frames, &changes, &time), kResultOk);
+        time.projectTimeSamples += frames;
+    });
+    return out;
+}
+
+double rms(const std::vector<float>& x)
+{
+    double sum = 0.0;
+    for (float v : x) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+bool bitEqual(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && std::memcmp(&a[i], &b[i], sizeof(float)) == 0) ++i;
+    return i;
+}
+
+class RenderTest : public testing::TestWithParam<std::tuple<int32_t, bool>> {};
+
+TEST_P(RenderTest, EqualsTheVst2LibraryBitForBit)
+{
+    const auto [program, automate] = GetParam();
+    const Stereo vst2 = renderVst2(program, automate);
+    const Stereo vst3 = renderVst3(program, automate);
+    ASSERT_GT(rms(vst2.left), 0.05);
+    ASSERT_GT(rms(vst2.right), 0.05);
+    EXPECT_TRUE(bitEqual(vst2.left, vst3.left)) << "left differs from frame " << firstDifference(vst2.left, vst3.left);
+    EXPECT_TRUE(bitEqual(vst2.right, vst3.right))
+        << "right differs from frame " << firstDifference(vst2.right, vst3.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, RenderTest,
+                         testing::Combine(testing::Range(0, 6), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int32_t, bool>>& case_) {
+                             return "Program" + std::to_string(std::get<0>(case_.param)) +
+                                    (std::get<1>(case_.param) ? "Automated" : "");
+                         });
+
+// The renders above only prove something if programs sound different.
+TEST(RenderTest, ProgramsDiffer)
+{
+    EXPECT_FALSE(bitEqual(renderVst3(2, false).left, renderVst3(5, false).left));
+}
+
+// Hosts may process in place: input and output pointers the same.
+TEST(RenderTest, InPlaceEqualsSeparateBuffers)
+{
+    Stereo separate, inPlace;
+    for (Stereo* out : {&separate, &inPlace}) {
+        Instance fx(bundle());
+        fx.start(kSampleRate, kMaxBlock);
+        HostParameterChanges changes;
+        const bool sameBuffers = out == &inPlace;
+        inBlocks(testSignal(), *out, [&](int index, float** inputs, float** outputs, int32_t frames) {
+            changes.clear();
+            if (index == 0) changes.add(kProgram, 0, 0.8);
+            if (sameBuffers) {
+                std::memcpy(outputs[0], inputs[0], sizeof(float) * static_cast<size_t>(frames));
+                std::memcpy(outputs[1], inputs[1], sizeof(float) * static_cast<size_t>(frames));
+                EXPECT_EQ(fx.process(outputs, outputs, frames, &changes), kResultOk);
+            } else {
+                EXPECT_EQ(fx.process(inputs, outputs, frames, &changes), kResultOk);
+            }
+        });
+    }
+    EXPECT_TRUE(bitEqual(separate.left, inPlace.left));
+    EXPECT_TRUE(bitEqual(separate.right, inPlace.right));
+}
+
+}  // namespace
