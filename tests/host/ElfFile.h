@@ -38,6 +38,7 @@ public:
     uint32_t flags() const { return u32(wide ? 48 : 36); }
 
     struct Section {
+        uint32_t name;  // offset into the section name table
         uint32_t type;
         uint64_t offset, size, entrySize;
         uint32_t link;
@@ -52,9 +53,9 @@ public:
         for (uint16_t i = 0; i < count; ++i) {
             const uint64_t at = table + uint64_t(i) * entrySize;
             if (wide)
-                result.push_back({u32(at + 4), u64(at + 24), u64(at + 32), u64(at + 56), u32(at + 40)});
+                result.push_back({u32(at), u32(at + 4), u64(at + 24), u64(at + 32), u64(at + 56), u32(at + 40)});
             else
-                result.push_back({u32(at + 4), u32(at + 16), u32(at + 20), u32(at + 36), u32(at + 24)});
+                result.push_back({u32(at), u32(at + 4), u32(at + 16), u32(at + 20), u32(at + 36), u32(at + 24)});
         }
         return result;
     }
