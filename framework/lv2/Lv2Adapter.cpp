@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../FlushToZero.h"
+#include "../SilentOutputs.h"
 
 namespace kez::lv2 {
 
@@ -43,13 +44,6 @@ void readControls(Instance& instance)
         instance.lastSeen[i] = bits;
         plugin.setPlain(static_cast<int32_t>(i), value);
     }
-}
-
-bool isInPlace(const float* output, const std::vector<float*>& inputs)
-{
-    for (const float* input : inputs)
-        if (input == output) return true;
-    return false;
 }
 
 }  // namespace
@@ -135,11 +129,8 @@ void run(LV2_Handle handle, uint32_t sampleCount) noexcept
 
         const FlushToZeroScope flushToZero;
         plugin.beginBlock(numSamples);
-        // An effect may leave an output alone; the host then hears silence,
-        // not what the buffer held. An in-place channel keeps its input.
-        for (float* channel : instance.outputs)
-            if (!isInPlace(channel, instance.inputs))
-                std::memset(channel, 0, sizeof(float) * static_cast<size_t>(numSamples));
+        silenceSeparateOutputs(instance.inputs.data(), static_cast<int32_t>(instance.inputs.size()),
+                               instance.outputs.data(), static_cast<int32_t>(instance.outputs.size()), numSamples);
         ProcessBlock block;
         block.inputs = instance.inputs.data();
         block.outputs = instance.outputs.data();
