@@ -14,17 +14,20 @@ BiquadCoefficients highShelf(float frequency, float amplitude, float rate);
 
 // One channel's section (Sample = float), or both channels' sections side by
 // side (Sample = Stereo): the setters give both lanes the same design, and
-// each lane keeps its own state. The design is held in both lanes so that the
-// loop multiplies lane by lane without spreading a scalar first.
+// each lane keeps its own state.
 template <typename Sample>
 struct BiquadOf {
-    Sample b0 = uniform<Sample>(1.0f);
-    Sample b1 = uniform<Sample>(0.0f);
-    Sample b2 = uniform<Sample>(0.0f);
-    Sample a1 = uniform<Sample>(0.0f);
-    Sample a2 = uniform<Sample>(0.0f);
-    Sample z1 = uniform<Sample>(0.0f);
-    Sample z2 = uniform<Sample>(0.0f);
+    using Coeff = Coefficient<Sample>;
+    Coeff b0 = uniform<Coeff>(1.0f);
+    Coeff b1 = uniform<Coeff>(0.0f);
+    Coeff b2 = uniform<Coeff>(0.0f);
+    Coeff a1 = uniform<Coeff>(0.0f);
+    Coeff a2 = uniform<Coeff>(0.0f);
+    struct State {
+        Sample z1 = uniform<Sample>(0.0f);
+        Sample z2 = uniform<Sample>(0.0f);
+    };
+    State state;
 
     // States are kept: a new design continues from where the signal is.
     void setLowShelf(float frequency, float amplitude, float rate) { use(lowShelf(frequency, amplitude, rate)); }
@@ -32,38 +35,33 @@ struct BiquadOf {
 
     void use(const BiquadCoefficients& c)
     {
-        b0 = uniform<Sample>(c.b0);
-        b1 = uniform<Sample>(c.b1);
-        b2 = uniform<Sample>(c.b2);
-        a1 = uniform<Sample>(c.a1);
-        a2 = uniform<Sample>(c.a2);
+        b0 = uniform<Coeff>(c.b0);
+        b1 = uniform<Coeff>(c.b1);
+        b2 = uniform<Coeff>(c.b2);
+        a1 = uniform<Coeff>(c.a1);
+        a2 = uniform<Coeff>(c.a2);
     }
 
-    void reset()
-    {
-        z1 = uniform<Sample>(0.0f);
-        z2 = uniform<Sample>(0.0f);
-    }
+    void reset() { state = State{}; }
 
-    // Continues from the state a working copy reached; the design stays.
-    void takeState(const BiquadOf& running)
-    {
-        z1 = running.z1;
-        z2 = running.z2;
-    }
-
-    bool stateFinite() const { return allFinite(z1) && allFinite(z2); }
+    // 0 in each lane whose state is finite and NaN in any other, so that a
+    // sum of residues tells at once whether any state overflowed.
+    Sample residue() const { return (state.z1 - state.z1) + (state.z2 - state.z2); }
 
     // Clears the state of a lane that is no longer finite; the design stays.
-    void recover() { clearNonFiniteLanes(z1, z2); }
+    void recover() { clearNonFiniteLanes(state.z1, state.z2); }
 
-    Sample process(Sample x)
+    // One sample through the design, with the state wherever the caller
+    // keeps it.
+    Sample process(Sample x, State& s) const
     {
-        const Sample y = b0 * x + z1;
-        z1 = z2 + b1 * x - a1 * y;
-        z2 = b2 * x - a2 * y;
+        const Sample y = b0 * x + s.z1;
+        s.z1 = s.z2 + b1 * x - a1 * y;
+        s.z2 = b2 * x - a2 * y;
         return y;
     }
+
+    Sample process(Sample x) { return process(x, state); }
 };
 
 using Biquad = BiquadOf<float>;

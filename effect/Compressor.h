@@ -17,7 +17,8 @@ struct CompressorState {
 };
 
 struct Compressor {
-    CompressorState state;
+    using State = CompressorState;
+    State state;
     // Block constants from the amount.
     float threshold = 1.0f;
     float makeup = 1.0f;
@@ -49,30 +50,34 @@ struct Compressor {
 
     void reset() { state = CompressorState{}; }
 
-    // One frame of both channels, scaled by their shared gain.
-    Stereo process(Stereo x) { return nextGain(x[0], x[1]) * x; }
+    // One frame of both channels, scaled by their shared gain, with the
+    // state wherever the caller keeps it.
+    Stereo process(Stereo x, State& s) const { return nextGain(x[0], x[1], s) * x; }
+    Stereo process(Stereo x) { return process(x, state); }
 
-    bool stateFinite() const
+    // 0 while the state is finite and NaN otherwise.
+    float residue() const
     {
-        return std::isfinite(state.envelope) && std::isfinite(state.gain) && std::isfinite(state.gainStep);
+        return (state.envelope - state.envelope) + (state.gain - state.gain) + (state.gainStep - state.gainStep);
     }
 
     // The gain for this frame. A new target is computed every sixteenth frame
     // and approached in sixteen equal steps, so pow() stays out of most frames.
-    float nextGain(float left, float right)
+    float nextGain(float left, float right, State& s) const
     {
         const float peak = std::max(std::fabs(left), std::fabs(right));
-        const float c = peak > state.envelope ? attack : release;
-        state.envelope = c * state.envelope + (1.0f - c) * peak;
-        if (state.countdown < 1) {
-            const float level = state.envelope / threshold;
+        const float c = peak > s.envelope ? attack : release;
+        s.envelope = c * s.envelope + (1.0f - c) * peak;
+        if (s.countdown < 1) {
+            const float level = s.envelope / threshold;
             const float target = makeup * std::pow(std::max(level, 1.0f), exponent);
-            state.gainStep = (target - state.gain) * 0.0625f;
-            state.countdown = 15;
+            s.gainStep = (target - s.gain) * 0.0625f;
+            s.countdown = 15;
         } else {
-            state.countdown -= 1;
+            s.countdown -= 1;
         }
-        state.gain = state.gain + state.gainStep;
-        return state.gain;
+        s.gain = s.gain + s.gainStep;
+        return s.gain;
     }
+    float nextGain(float left, float right) { return nextGain(left, right, state); }
 };

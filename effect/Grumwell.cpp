@@ -1,5 +1,7 @@
 #include "Grumwell.h"
 
+#include "Running.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,24 +27,55 @@ float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
 float decibelsToGain(float db) { return std::pow(10.0f, 0.05f * db); }
 
 // Whatever the chain did, the host only ever receives finite samples within
-// +-2. y - y is 0 exactly when y is finite. Written as selections so that
-// both channels, or many frames, take it without branches.
+// +-2: clamped, and y - y is 0 exactly when y is finite. Written as
+// selections so that both channels, or many frames, take it without branches.
 template <typename Sample>
-Sample limitOutput(Sample y)
+Sample clampOutput(Sample y)
 {
     const Sample atLeast = select(y > -2.0f, y, uniform<Sample>(-2.0f));
     const Sample clamped = select(atLeast < 2.0f, atLeast, uniform<Sample>(2.0f));
     return select(y - y == 0.0f, clamped, uniform<Sample>(0.0f));
 }
 
+// The same for one frame: the usual sample is already within the range and
+// passes on one test of its bits.
+template <typename Sample>
+Sample limitOutput(Sample y)
+{
+    if (belowTwo(y)) [[likely]]
+        return y;
+    return clampOutput(y);
+}
+
+// The same inside a loop over one channel's frames. With SIMD the compiler
+// runs the selections over several frames at once, which a branch would
+// prevent; without it the test of the bits is the cheaper way.
+inline float limitChannelOutput(float y)
+{
+#if GRUMWELL_STEREO_SIMD
+    return clampOutput(y);
+#else
+    return limitOutput(y);
+#endif
+}
+
 // A sample that is NaN or infinite, as a faulty plug-in before us in the
 // host's chain may deliver, enters the chain as silence: the filters would
 // otherwise carry it on, and everything after it would be lost. Finite
-// samples pass bit for bit.
-template <typename Sample>
-Sample finiteOrZero(Sample x)
+// samples pass bit for bit. Without SIMD the test is on the bits, where the
+// processor has no cheap floating-point selection.
+inline float finiteOrZero(float x)
 {
-    return select(x - x == 0.0f, x, uniform<Sample>(0.0f));
+    return (~std::bit_cast<uint32_t>(x) & 0x7f800000u) == 0 ? 0.0f : x;
+}
+
+inline Stereo finiteOrZero(Stereo x)
+{
+#if GRUMWELL_STEREO_SIMD
+    return select(x - x == 0.0f, x, uniform<Stereo>(0.0f));
+#else
+    return {{finiteOrZero(x[0]), finiteOrZero(x[1])}};
+#endif
 }
 
 // The block's two channels as the chain sees them: a missing input reads as
@@ -80,13 +113,16 @@ struct Channels {
 
 // The output stage alone, one channel: what is left of the chain when every
 // stage passes its input through and the controls hold still. A plain loop
-// over frames, which the compiler turns into SIMD.
+// over frames, which the compiler turns into SIMD. A sample that is not
+// finite needs no test of its own here: with the finite, non-negative volume
+// and mix it makes the mix NaN or infinite too, and the output limit writes
+// 0 for it, exactly what a 0 in its place would give.
 void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool masterOn, float wetShare, float vol)
 {
     if (out == nullptr) return;
     for (int32_t i = 0; i < numSamples; ++i) {
-        const float dry = finiteOrZero(in[i]);
-        out[i] = limitOutput(masterOn ? dry + wetShare * (dry * vol - dry) : dry);
+        const float dry = in[i];
+        out[i] = limitChannelOutput(masterOn ? dry + wetShare * (dry * vol - dry) : dry);
     }
 }
 
@@ -98,6 +134,10 @@ Grumwell::Grumwell()
     vendorName = "mirovaset";
     uniqueId = 0x47773772;  // 'Gw7r'
     version = 1001;
+    // Both outputs are written in full in every block, and nothing here
+    // depends on the transport.
+    writesEveryOutput = true;
+    readsTransport = false;
     registerParameters();
     registerPrograms();
 }
@@ -117,6 +157,8 @@ void Grumwell::prepare(double newRate, int32_t)
     mixSmoother.setTimeConstant(rate, 10.0f * 0.001f);
     volumeSmoother.coeff = mixSmoother.coeff;
 
+    // The cutoff's ceiling and the compressor's constants follow the rate.
+    controlsStale = true;
     reset();
 }
 
@@ -134,36 +176,54 @@ void Grumwell::reset()
     volumeSmoother.value = decibelsToGain(blockPlainValue(kVolume));
 }
 
-void Grumwell::process(kez::ProcessBlock& block)
+void Grumwell::readControls()
 {
-    // The parameters, once per block.
+    controlsStale = false;
+    Controls& c = controls;
     const float volumeDb = blockPlainValue(kVolume);
-    const float tubeTarget = 0.01f * blockPlainValue(kTube);
-    const float mechTarget = 0.01f * blockPlainValue(kMech);
-    const bool distOn = switchOn(kDistOn);
+    // An unchanged volume costs no power of ten.
+    if (volumeDb != c.volumeDb) {
+        c.volumeDb = volumeDb;
+        c.volumeTarget = decibelsToGain(volumeDb);
+    }
+    c.tubeTarget = 0.01f * blockPlainValue(kTube);
+    c.mechTarget = 0.01f * blockPlainValue(kMech);
+    c.distOn = switchOn(kDistOn);
+
     const float cutoffHz = std::min(kCutoffCeilingShareOfRate * rate, blockPlainValue(kCutoff));
     const float resonance = std::min(0.0085f * blockPlainValue(kRes), 0.85f);
     const bool filterOn = switchOn(kFilterOn);
-    const float amount = 0.01f * blockPlainValue(kAmount);
-    const bool phatOn = switchOn(kPhat);
-    const bool compOn = switchOn(kCompOn);
-    const float mixTarget = 0.01f * blockPlainValue(kMix);
-    const bool masterOn = switchOn(kMasterOn);
-
-    // Block-rate work.
-    if (volumeDb != volumeGainDb) {
-        volumeGainDb = volumeDb;
-        volumeGain = decibelsToGain(volumeDb);
-    }
-    const float volumeTarget = volumeGain;
     if (filterOn) lowPass.setCutoff(cutoffHz, resonance);
-    const int32_t numSamples = block.numSamples;
-    if (numSamples < 1) return;
-    const bool filterActive = filterOn && (resonance > kFlatResonance || cutoffHz < kOpenCutoffHz);
-    const bool compActive = compOn && amount > 0.0001f;
+    c.filterActive = filterOn && (resonance > kFlatResonance || cutoffHz < kOpenCutoffHz);
+
+    const float amount = 0.01f * blockPlainValue(kAmount);
+    c.phatOn = switchOn(kPhat);
+    c.compActive = switchOn(kCompOn) && amount > 0.0001f;
     // The constants are only read by an active compressor, so an inactive one
     // skips their two powers and two exponentials.
-    if (compActive) compressor.setAmount(amount, rate);
+    if (c.compActive) compressor.setAmount(amount, rate);
+
+    c.mixTarget = 0.01f * blockPlainValue(kMix);
+    c.masterOn = switchOn(kMasterOn);
+}
+
+void Grumwell::process(kez::ProcessBlock& block)
+{
+    const int32_t numSamples = block.numSamples;
+    if (numSamples < 1) return;
+    if (valuesStoredSince(controlsSeen) || controlsStale) readControls();
+    // Held in locals: the loops write the host's buffers, which the compiler
+    // must otherwise assume to overlap the members.
+    const Controls& c = controls;
+    const bool distOn = c.distOn;
+    const bool filterActive = c.filterActive;
+    const bool compActive = c.compActive;
+    const bool phatOn = c.phatOn;
+    const bool masterOn = c.masterOn;
+    const float tubeTarget = c.tubeTarget;
+    const float mechTarget = c.mechTarget;
+    const float volumeTarget = c.volumeTarget;
+    const float mixTarget = c.mixTarget;
     const float phatBlend = compressor.phatBlend;
     const float phatDry = 1.0f - phatBlend;
 
@@ -186,15 +246,12 @@ void Grumwell::process(kez::ProcessBlock& block)
         return;
     }
 
-    // The loops run on local copies of the stages: the host's buffers are
-    // floats too, and writing them would otherwise force every state back
-    // through memory on every sample. Only the running states go back; the
-    // designs and constants did not change.
-    StereoBiquad lowShelf = mechLowShelf;
-    StereoBiquad highShelf = mechHighShelf;
-    StereoLowPassFilter filter = lowPass;
-    Compressor comp = compressor;
-    StereoBiquad phat = phatShelf;
+    Running<StereoBiquad> lowShelf(mechLowShelf);
+    Running<StereoBiquad> highShelf(mechHighShelf);
+    Running<StereoLowPassFilter> filter(lowPass);
+    Running<Compressor> comp(compressor);
+    Running<StereoBiquad> phat(phatShelf);
+    // The smoothers are copied whole: their coefficient is one float.
     Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
 
     // Frames go through the chain a short run at a time, one stage after the
@@ -245,11 +302,11 @@ void Grumwell::process(kez::ProcessBlock& block)
         }
     }
 
-    mechLowShelf.takeState(lowShelf);
-    mechHighShelf.takeState(highShelf);
-    lowPass.takeState(filter);
+    mechLowShelf.state = lowShelf.state;
+    mechHighShelf.state = highShelf.state;
+    lowPass.state = filter.state;
     compressor.state = comp.state;
-    phatShelf.takeState(phat);
+    phatShelf.state = phat.state;
     tubeSmoother.value = tube.value;
     mechSmoother.value = mech.value;
     volumeSmoother.value = volume.value;
@@ -259,8 +316,10 @@ void Grumwell::process(kez::ProcessBlock& block)
 
 bool Grumwell::stagesFinite() const
 {
-    return mechLowShelf.stateFinite() && mechHighShelf.stateFinite() && phatShelf.stateFinite() &&
-           lowPass.stateFinite() && compressor.stateFinite();
+    // Each residue is 0 for finite states and NaN otherwise, and a NaN
+    // survives every sum: one test covers every stage.
+    const Stereo filters = mechLowShelf.residue() + mechHighShelf.residue() + phatShelf.residue() + lowPass.residue();
+    return allFinite(filters) && allFinite(compressor.residue());
 }
 
 // Finite input can still overflow a stage: a resonant filter fed the largest
@@ -269,9 +328,11 @@ bool Grumwell::stagesFinite() const
 // whatever is not finite. Each channel's state recovers on its own.
 void Grumwell::recoverStages()
 {
+    if (stagesFinite()) [[likely]]
+        return;
     mechLowShelf.recover();
     mechHighShelf.recover();
     phatShelf.recover();
     lowPass.recover();
-    if (!compressor.stateFinite()) compressor.reset();
+    if (!allFinite(compressor.residue())) compressor.reset();
 }

@@ -35,17 +35,33 @@ public:
     Smoother mixSmoother;
     Smoother volumeSmoother;
     Compressor compressor;
-    // The volume target of the last block and the decibels it came from, so
-    // that an unchanged volume costs no power of ten.
-    float volumeGainDb = std::numeric_limits<float>::quiet_NaN();
-    float volumeGain = 1.0f;
     // The saturation's constants for the smoothed amounts of the last block
     // that began with them: settled amounts cost no work per block.
     SaturationAmounts saturation;
 
 private:
+    // The controls as blocks read them, with what follows from them alone.
+    // They are read again only after a value was stored or the rate changed,
+    // so a block in which no control moved starts at once.
+    struct Controls {
+        float volumeDb = std::numeric_limits<float>::quiet_NaN();
+        float volumeTarget = 1.0f;
+        float tubeTarget = 0.0f;
+        float mechTarget = 0.0f;
+        bool distOn = false;
+        bool filterActive = false;
+        bool compActive = false;
+        bool phatOn = false;
+        float mixTarget = 0.0f;
+        bool masterOn = false;
+    };
+    Controls controls;
+    uint32_t controlsSeen = 0;
+    bool controlsStale = true;
+
     void registerParameters();
     void registerPrograms();
+    void readControls();
     // Clears any stage state that is no longer finite.
     void recoverStages();
     bool switchOn(int32_t index) { return blockPlainValue(index) >= 0.5f; }

@@ -20,11 +20,15 @@ template <typename Sample>
 struct LowPassFilterOf {
     float rate = kDefaultRate;
     float maxCutoff = kHighestDesignShareOfRate * kDefaultRate;
-    Sample a1 = uniform<Sample>(1.0f);
-    Sample a2 = uniform<Sample>(0.0f);
-    Sample a3 = uniform<Sample>(0.0f);
-    Sample ic1eq = uniform<Sample>(0.0f);
-    Sample ic2eq = uniform<Sample>(0.0f);
+    using Coeff = Coefficient<Sample>;
+    Coeff a1 = uniform<Coeff>(1.0f);
+    Coeff a2 = uniform<Coeff>(0.0f);
+    Coeff a3 = uniform<Coeff>(0.0f);
+    struct State {
+        Sample ic1eq = uniform<Sample>(0.0f);
+        Sample ic2eq = uniform<Sample>(0.0f);
+    };
+    State state;
 
     // What the coefficients were computed for: a block with the same settings
     // keeps them instead of paying for tan() again. NaN matches no setting.
@@ -49,38 +53,32 @@ struct LowPassFilterOf {
         const float k = resonance < 0.0f ? 2.0f : 2.0f - 1.98f * std::min(resonance, 1.0f);
         const float c1 = 1.0f / (1.0f + g * (g + k));
         const float c2 = g * c1;
-        a1 = uniform<Sample>(c1);
-        a2 = uniform<Sample>(c2);
-        a3 = uniform<Sample>(g * c2);
+        a1 = uniform<Coeff>(c1);
+        a2 = uniform<Coeff>(c2);
+        a3 = uniform<Coeff>(g * c2);
     }
 
-    void reset()
-    {
-        ic1eq = uniform<Sample>(0.0f);
-        ic2eq = uniform<Sample>(0.0f);
-    }
+    void reset() { state = State{}; }
 
-    // Continues from the state a working copy reached; the coefficients stay.
-    void takeState(const LowPassFilterOf& running)
-    {
-        ic1eq = running.ic1eq;
-        ic2eq = running.ic2eq;
-    }
-
-    bool stateFinite() const { return allFinite(ic1eq) && allFinite(ic2eq); }
+    // 0 in each lane whose state is finite and NaN in any other.
+    Sample residue() const { return (state.ic1eq - state.ic1eq) + (state.ic2eq - state.ic2eq); }
 
     // Clears the state of a lane that is no longer finite; the coefficients stay.
-    void recover() { clearNonFiniteLanes(ic1eq, ic2eq); }
+    void recover() { clearNonFiniteLanes(state.ic1eq, state.ic2eq); }
 
-    Sample process(Sample x)
+    // One sample through the filter, with the state wherever the caller
+    // keeps it.
+    Sample process(Sample x, State& s) const
     {
-        const Sample d = x - ic2eq;
-        const Sample band = a1 * ic1eq + a2 * d;
-        const Sample low = ic2eq + a2 * ic1eq + a3 * d;
-        ic1eq = 2.0f * band - ic1eq;
-        ic2eq = 2.0f * low - ic2eq;
+        const Sample d = x - s.ic2eq;
+        const Sample band = a1 * s.ic1eq + a2 * d;
+        const Sample low = s.ic2eq + a2 * s.ic1eq + a3 * d;
+        s.ic1eq = 2.0f * band - s.ic1eq;
+        s.ic2eq = 2.0f * low - s.ic2eq;
         return low;
     }
+
+    Sample process(Sample x) { return process(x, state); }
 };
 
 using LowPassFilter = LowPassFilterOf<float>;

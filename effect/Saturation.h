@@ -77,9 +77,8 @@ struct SaturationAmounts {
 
 // One sample of a channel, or of both side by side. The mech shelves advance
 // only while mech is running.
-template <typename Sample>
-inline Sample saturate(const SaturationAmounts& s, Sample x, BiquadOf<Sample>& mechLowShelf,
-                       BiquadOf<Sample>& mechHighShelf)
+template <typename Sample, typename Shelf>
+inline Sample saturate(const SaturationAmounts& s, Sample x, Shelf& mechLowShelf, Shelf& mechHighShelf)
 {
     if (!s.active) return x;
     Sample tube = uniform<Sample>(0.0f);

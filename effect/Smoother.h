@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 struct Smoother {
     float value = 0.0f;
@@ -16,7 +17,7 @@ struct Smoother {
     bool settledOn(float target) const
     {
         const float after = value + coeff * (target - value);
-        return std::memcmp(&after, &value, sizeof value) == 0;
+        return std::bit_cast<uint32_t>(after) == std::bit_cast<uint32_t>(value);
     }
 
     float next(float target)

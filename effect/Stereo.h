@@ -3,10 +3,17 @@
 // one instruction where the processor has SIMD and two plain ones where not.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 
 #if defined(__SSE2__) || defined(__ARM_NEON) || defined(__aarch64__)
+#define GRUMWELL_STEREO_SIMD 1
+#else
+#define GRUMWELL_STEREO_SIMD 0
+#endif
+
+#if GRUMWELL_STEREO_SIMD
 
 typedef float Stereo __attribute__((vector_size(2 * sizeof(float))));
 
@@ -68,8 +75,31 @@ constexpr Sample uniform(float value)
         return Sample{value, value};
 }
 
+// What a filter holds its design in for a sample type. With SIMD a
+// coefficient sits in both lanes, so that the loop multiplies lane by lane
+// without spreading a scalar first; without SIMD one float serves both lanes
+// and leaves the few floating-point registers to the running states.
+template <typename Sample>
+struct CoefficientFor {
+    using type = Sample;
+};
+#if !GRUMWELL_STEREO_SIMD
+template <>
+struct CoefficientFor<Stereo> {
+    using type = float;
+};
+#endif
+template <typename Sample>
+using Coefficient = typename CoefficientFor<Sample>::type;
+
 // The plain choice for scalars, so that one formula serves both.
 inline float select(bool condition, float a, float b) { return condition ? a : b; }
+
+// True when the magnitude of the value, or of both lanes, is below 2: a
+// float's bit 30 is clear exactly then (NaN and infinities have it set). One
+// test of the bits instead of comparisons lets the usual sample through.
+inline bool belowTwo(float x) { return (std::bit_cast<uint32_t>(x) & 0x40000000u) == 0; }
+inline bool belowTwo(Stereo x) { return (std::bit_cast<uint64_t>(x) & 0x4000000040000000u) == 0; }
 
 // True when the value, or both lanes of it, is neither NaN nor infinite.
 inline bool allFinite(float x) { return x - x == 0.0f; }

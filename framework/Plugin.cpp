@@ -6,6 +6,7 @@ namespace kez {
 
 static_assert(std::atomic<float>::is_always_lock_free, "value cells must be lock-free on every target");
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
 Plugin::Plugin() = default;
 
@@ -50,6 +51,7 @@ void Plugin::store(int32_t index, float normalized)
 {
     const size_t i = static_cast<size_t>(index);
     values[i]->store(normalized, std::memory_order_relaxed);
+    valueStores.fetch_add(1, std::memory_order_release);
     parameterChanged(index, parameters[i].toPlain(normalized));
 }
 

@@ -84,6 +84,16 @@ public:
         }
         return cache.plain;
     }
+    // True when a value was stored since `seen` was taken, which then follows
+    // the newest store: the audio thread skips reading controls that did not
+    // move. A store racing with the check is seen by the next block.
+    bool valuesStoredSince(uint32_t& seen)
+    {
+        const uint32_t now = valueStores.load(std::memory_order_acquire);
+        if (now == seen) return false;
+        seen = now;
+        return true;
+    }
     void setNormalized(int32_t index, float value);
     void setPlain(int32_t index, float plain);
     std::string parameterText(int32_t index);
@@ -136,6 +146,12 @@ public:
     bool sendsMidi = false;
     int32_t initialDelay = 0;
     int32_t tailSize = 1;
+    // The effect writes every sample of each output in every block, so the
+    // block path need not silence the outputs first.
+    bool writesEveryOutput = false;
+    // The effect reads the host's transport; without it no block asks the
+    // host for the time.
+    bool readsTransport = true;
     std::vector<Parameter> parameters;
     std::vector<std::unique_ptr<std::atomic<float>>> values;
     std::vector<Program> programs;
@@ -167,6 +183,8 @@ private:
         float plain;
     };
     std::vector<PlainCache> plainCache;
+    // Counts the stores into value cells.
+    std::atomic<uint32_t> valueStores{0};
 };
 
 }  // namespace kez

@@ -129,8 +129,10 @@ void run(LV2_Handle handle, uint32_t sampleCount) noexcept
 
         const FlushToZeroScope flushToZero;
         plugin.beginBlock(numSamples);
-        silenceSeparateOutputs(instance.inputs.data(), static_cast<int32_t>(instance.inputs.size()),
-                               instance.outputs.data(), static_cast<int32_t>(instance.outputs.size()), numSamples);
+        if (!plugin.writesEveryOutput)
+            silenceSeparateOutputs(instance.inputs.data(), static_cast<int32_t>(instance.inputs.size()),
+                                   instance.outputs.data(), static_cast<int32_t>(instance.outputs.size()),
+                                   numSamples);
         ProcessBlock block;
         block.inputs = instance.inputs.data();
         block.outputs = instance.outputs.data();

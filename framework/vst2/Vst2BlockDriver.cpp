@@ -108,12 +108,12 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numSamples)
     block.events = midiIn;
     block.numEvents = midiInCount;
     block.sampleRate = sampleRate;
-    if (hostCallback != nullptr && aeffect != nullptr) {
+    if (readsTransport && hostCallback != nullptr && aeffect != nullptr) {
         const intptr_t answer = hostCallback(aeffect, audioMasterGetTime, 0, kTimeRequestMask, nullptr, 0.0f);
         if (answer != 0) readHostTime(*reinterpret_cast<const VstTimeInfo*>(answer), block);
     }
 
-    silenceSeparateOutputs(inputs, numInputs, outputs, numOutputs, numSamples);
+    if (!writesEveryOutput) silenceSeparateOutputs(inputs, numInputs, outputs, numOutputs, numSamples);
 
     midiOutCount = 0;
     process(block);

@@ -118,7 +118,8 @@ void Processor::runBlock(ProcessData& data)
     block.sampleRate = plugin->sampleRate;
     if (data.processContext != nullptr) readContext(*data.processContext, block);
 
-    silenceSeparateOutputs(inputs, plugin->numInputs, outputs, plugin->numOutputs, numSamples);
+    if (!plugin->writesEveryOutput)
+        silenceSeparateOutputs(inputs, plugin->numInputs, outputs, plugin->numOutputs, numSamples);
     plugin->midiOutCount = 0;  // this format forwards no MIDI; the queue starts empty each block
     plugin->process(block);
     if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = 0;

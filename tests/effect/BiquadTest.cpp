@@ -108,11 +108,11 @@ TEST(Biquad, ResetClearsTheStateButKeepsTheDesign)
     b.setHighShelf(4000.0f, 1.4125376f, 44100.0f);
     std::vector<float> first;
     for (int n = 0; n < 32; ++n) first.push_back(b.process(n == 0 ? 1.0f : 0.0f));
-    ASSERT_NE(b.z1, 0.0f);
+    ASSERT_NE(b.state.z1, 0.0f);
 
     b.reset();
-    EXPECT_EQ(b.z1, 0.0f);
-    EXPECT_EQ(b.z2, 0.0f);
+    EXPECT_EQ(b.state.z1, 0.0f);
+    EXPECT_EQ(b.state.z2, 0.0f);
     for (int n = 0; n < 32; ++n) EXPECT_EQ(b.process(n == 0 ? 1.0f : 0.0f), first[n]) << n;
 }
 

@@ -144,10 +144,10 @@ TEST(LowPassFilter, ResetClearsTheStateButKeepsTheCoefficients)
     LowPassFilter f = filterAt(44100.0f, 3000.0f, 0.6f);
     std::vector<float> first;
     for (int n = 0; n < 64; ++n) first.push_back(f.process(n == 0 ? 1.0f : 0.0f));
-    ASSERT_NE(f.ic1eq, 0.0f);
+    ASSERT_NE(f.state.ic1eq, 0.0f);
     f.reset();
-    EXPECT_EQ(f.ic1eq, 0.0f);
-    EXPECT_EQ(f.ic2eq, 0.0f);
+    EXPECT_EQ(f.state.ic1eq, 0.0f);
+    EXPECT_EQ(f.state.ic2eq, 0.0f);
     for (int n = 0; n < 64; ++n) EXPECT_EQ(f.process(n == 0 ? 1.0f : 0.0f), first[n]) << n;
 }
 

@@ -72,8 +72,8 @@ TEST(Saturation, BypassedStagePassesTheInputExactlyAndFreezesTheShelves)
     for (const Case& c : cases) {
         MechShelves s;
         for (float x : testSignal()) ASSERT_EQ(s.run(c.on, c.t, c.u, x), x) << c.on << " " << c.t << " " << c.u;
-        EXPECT_EQ(s.low.z1, 0.0f);
-        EXPECT_EQ(s.high.z1, 0.0f);
+        EXPECT_EQ(s.low.state.z1, 0.0f);
+        EXPECT_EQ(s.high.state.z1, 0.0f);
     }
 }
 
@@ -91,7 +91,7 @@ TEST(Saturation, TubeAloneGivesTheKnownValues)
     for (const Case& c : cases) {
         MechShelves s;
         EXPECT_NEAR(s.run(true, c.t, 0.0f, c.x), c.expected, 2e-6f) << c.t << ", " << c.x;
-        EXPECT_EQ(s.low.z1, 0.0f) << "mech off must not advance its shelves";
+        EXPECT_EQ(s.low.state.z1, 0.0f) << "mech off must not advance its shelves";
     }
 }
 
@@ -133,7 +133,7 @@ TEST(Saturation, MatchesTheStageModelIncludingTheMechShelves)
         // The shelves' single-precision coefficients are good to about 10^-4
         // near 200 Hz, and the mech drive of up to 30 amplifies that.
         for (float x : testSignal()) ASSERT_NEAR(s.run(true, 0.55f, u, x), model.process(x, 0.55, u), 3e-4) << x;
-        EXPECT_NE(s.low.z1, 0.0f);
+        EXPECT_NE(s.low.state.z1, 0.0f);
     }
 }
 

@@ -42,10 +42,10 @@ TEST(StageRecovery, EveryPoisonedStageStartsAfreshAtTheEndOfTheBlock)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<std::pair<const char*, std::function<void(Grumwell&)>>> poisons = {
-        {"mech low shelf", [&](Grumwell& g) { g.mechLowShelf.z1[0] = nan; }},
-        {"mech high shelf", [&](Grumwell& g) { g.mechHighShelf.z2[1] = -inf; }},
-        {"phat shelf", [&](Grumwell& g) { g.phatShelf.z1[1] = inf; }},
-        {"low-pass", [&](Grumwell& g) { g.lowPass.ic2eq[0] = nan; }},
+        {"mech low shelf", [&](Grumwell& g) { g.mechLowShelf.state.z1[0] = nan; }},
+        {"mech high shelf", [&](Grumwell& g) { g.mechHighShelf.state.z2[1] = -inf; }},
+        {"phat shelf", [&](Grumwell& g) { g.phatShelf.state.z1[1] = inf; }},
+        {"low-pass", [&](Grumwell& g) { g.lowPass.state.ic2eq[0] = nan; }},
         {"compressor envelope", [&](Grumwell& g) { g.compressor.state.envelope = inf; }},
         {"compressor gain", [&](Grumwell& g) { g.compressor.state.gainStep = nan; }},
     };
@@ -81,22 +81,22 @@ TEST(StageRecovery, OnlyTheLaneThatOverflowedStartsAfresh)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     StereoBiquad shelf;
-    shelf.z1 = Stereo{nan, 0.25f};
-    shelf.z2 = Stereo{0.5f, -0.75f};
+    shelf.state.z1 = Stereo{nan, 0.25f};
+    shelf.state.z2 = Stereo{0.5f, -0.75f};
     shelf.recover();
-    EXPECT_EQ(shelf.z1[0], 0.0f);
-    EXPECT_EQ(shelf.z2[0], 0.0f);
-    EXPECT_EQ(shelf.z1[1], 0.25f);
-    EXPECT_EQ(shelf.z2[1], -0.75f);
+    EXPECT_EQ(shelf.state.z1[0], 0.0f);
+    EXPECT_EQ(shelf.state.z2[0], 0.0f);
+    EXPECT_EQ(shelf.state.z1[1], 0.25f);
+    EXPECT_EQ(shelf.state.z2[1], -0.75f);
 
     StereoLowPassFilter filter;
-    filter.ic1eq = Stereo{0.125f, 0.5f};
-    filter.ic2eq = Stereo{-0.5f, std::numeric_limits<float>::infinity()};
+    filter.state.ic1eq = Stereo{0.125f, 0.5f};
+    filter.state.ic2eq = Stereo{-0.5f, std::numeric_limits<float>::infinity()};
     filter.recover();
-    EXPECT_EQ(filter.ic1eq[0], 0.125f);
-    EXPECT_EQ(filter.ic2eq[0], -0.5f);
-    EXPECT_EQ(filter.ic1eq[1], 0.0f);
-    EXPECT_EQ(filter.ic2eq[1], 0.0f);
+    EXPECT_EQ(filter.state.ic1eq[0], 0.125f);
+    EXPECT_EQ(filter.state.ic2eq[0], -0.5f);
+    EXPECT_EQ(filter.state.ic1eq[1], 0.0f);
+    EXPECT_EQ(filter.state.ic2eq[1], 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// A stage while a block runs through it.
+#pragma once
+
+// The stage's design is read where it lives; its state is held apart, in a
+// local the compiler keeps in registers for the whole loop. The host's
+// buffers are floats too, and writing them would otherwise force the state
+// back through memory on every sample. The block stores the state back into
+// the stage when it ends.
+template <typename Stage>
+struct Running {
+    const Stage& stage;
+    typename Stage::State state;
+
+    explicit Running(const Stage& running) : stage(running), state(running.state) {}
+
+    template <typename Sample>
+    Sample process(Sample x)
+    {
+        return stage.process(x, state);
+    }
+};
