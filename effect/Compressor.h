@@ -14,6 +14,9 @@ struct CompressorState {
     float gain = 1.0f;
     float gainStep = 0.0f;
     int32_t countdown = 0;
+
+    // 0 while the state is finite and NaN otherwise.
+    float residue() const { return (envelope - envelope) + (gain - gain) + (gainStep - gainStep); }
 };
 
 struct Compressor {
@@ -54,12 +57,6 @@ struct Compressor {
     // state wherever the caller keeps it.
     Stereo process(Stereo x, State& s) const { return nextGain(x[0], x[1], s) * x; }
     Stereo process(Stereo x) { return process(x, state); }
-
-    // 0 while the state is finite and NaN otherwise.
-    float residue() const
-    {
-        return (state.envelope - state.envelope) + (state.gain - state.gain) + (state.gainStep - state.gainStep);
-    }
 
     // The gain for this frame. A new target is computed every sixteenth frame
     // and approached in sixteen equal steps, so pow() stays out of most frames.

@@ -126,6 +126,17 @@ void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool master
     }
 }
 
+// True when every stage's state is finite. Each residue is 0 for finite
+// states and NaN otherwise, and a NaN survives every sum: one test covers
+// every stage.
+bool statesFinite(const StereoBiquad::State& lowShelf, const StereoBiquad::State& highShelf,
+                  const StereoBiquad::State& phat, const StereoLowPassFilter::State& filter,
+                  const CompressorState& comp)
+{
+    const Stereo filters = lowShelf.residue() + highShelf.residue() + phat.residue() + filter.residue();
+    return allFinite(filters) && allFinite(comp.residue());
+}
+
 }  // namespace
 
 Grumwell::Grumwell()
@@ -169,6 +180,7 @@ void Grumwell::reset()
     phatShelf.reset();
     lowPass.reset();
     compressor.reset();
+    smoothersSettled = false;
     // Jump straight to the current values: a program change must not fade.
     tubeSmoother.value = blockPlainValue(kTube) * 0.01f;
     mechSmoother.value = blockPlainValue(kMech) * 0.01f;
@@ -211,7 +223,8 @@ void Grumwell::process(kez::ProcessBlock& block)
 {
     const int32_t numSamples = block.numSamples;
     if (numSamples < 1) return;
-    if (valuesStoredSince(controlsSeen) || controlsStale) readControls();
+    const bool controlsMoved = valuesStoredSince(controlsSeen) || controlsStale;
+    if (controlsMoved) readControls();
     // Held in locals: the loops write the host's buffers, which the compiler
     // must otherwise assume to overlap the members.
     const Controls& c = controls;
@@ -229,10 +242,13 @@ void Grumwell::process(kez::ProcessBlock& block)
 
     // A smoother that has settled on its target stays bit for bit where it
     // is, so the whole block can use its value and the saturation amounts
-    // derived from it without per-sample work.
-    const bool steady = tubeSmoother.settledOn(tubeTarget) && mechSmoother.settledOn(mechTarget) &&
-                        volumeSmoother.settledOn(volumeTarget) && mixSmoother.settledOn(mixTarget);
-    if (!saturation.madeFor(distOn, tubeSmoother.value, mechSmoother.value))
+    // derived from it without per-sample work. Smoothers that were settled
+    // through the last block still are while no control moved.
+    const bool stillSteady = smoothersSettled && !controlsMoved;
+    const bool steady = stillSteady || (tubeSmoother.settledOn(tubeTarget) && mechSmoother.settledOn(mechTarget) &&
+                                        volumeSmoother.settledOn(volumeTarget) && mixSmoother.settledOn(mixTarget));
+    smoothersSettled = steady;
+    if (!stillSteady && !saturation.madeFor(distOn, tubeSmoother.value, mechSmoother.value))
         saturation = SaturationAmounts(distOn, tubeSmoother.value, mechSmoother.value);
     SaturationAmounts amounts = saturation;
     float vol = volumeSmoother.value;
@@ -302,6 +318,8 @@ void Grumwell::process(kez::ProcessBlock& block)
         }
     }
 
+    // Checked while the states are still at hand.
+    const bool finite = statesFinite(lowShelf.state, highShelf.state, phat.state, filter.state, comp.state);
     mechLowShelf.state = lowShelf.state;
     mechHighShelf.state = highShelf.state;
     lowPass.state = filter.state;
@@ -311,15 +329,12 @@ void Grumwell::process(kez::ProcessBlock& block)
     mechSmoother.value = mech.value;
     volumeSmoother.value = volume.value;
     mixSmoother.value = mix.value;
-    recoverStages();
+    if (!finite) recoverStages();
 }
 
 bool Grumwell::stagesFinite() const
 {
-    // Each residue is 0 for finite states and NaN otherwise, and a NaN
-    // survives every sum: one test covers every stage.
-    const Stereo filters = mechLowShelf.residue() + mechHighShelf.residue() + phatShelf.residue() + lowPass.residue();
-    return allFinite(filters) && allFinite(compressor.residue());
+    return statesFinite(mechLowShelf.state, mechHighShelf.state, phatShelf.state, lowPass.state, compressor.state);
 }
 
 // Finite input can still overflow a stage: a resonant filter fed the largest
@@ -334,5 +349,5 @@ void Grumwell::recoverStages()
     mechHighShelf.recover();
     phatShelf.recover();
     lowPass.recover();
-    if (!allFinite(compressor.residue())) compressor.reset();
+    if (!allFinite(compressor.state.residue())) compressor.reset();
 }

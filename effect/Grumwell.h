@@ -58,6 +58,8 @@ private:
     Controls controls;
     uint32_t controlsSeen = 0;
     bool controlsStale = true;
+    // The smoothers held still through the last block.
+    bool smoothersSettled = false;
 
     void registerParameters();
     void registerPrograms();

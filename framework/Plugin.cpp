@@ -105,7 +105,9 @@ void Plugin::beginBlock(int32_t numSamples)
         prepare(sampleRate, blockSize > 0 ? blockSize : numSamples);
         prepared = true;
     }
-    if (programChanged.exchange(false, std::memory_order_acq_rel)) reset();
+    // The exchange writes, so it waits for a load that saw a change.
+    if (programChanged.load(std::memory_order_relaxed) && programChanged.exchange(false, std::memory_order_acq_rel))
+        reset();
     if (numSamples > blockSize) blockSize = numSamples;
 }
 

@@ -185,6 +185,8 @@ private:
     std::vector<PlainCache> plainCache;
     // Counts the stores into value cells.
     std::atomic<uint32_t> valueStores{0};
+    // The block the VST 2.4 block path hands to process().
+    ProcessBlock hostBlock;
 };
 
 }  // namespace kez

@@ -16,18 +16,10 @@ struct MidiMessage {
 };
 static_assert(sizeof(MidiMessage) == 8);
 
-struct ProcessBlock {
-    float** inputs = nullptr;
-    float** outputs = nullptr;
-    int32_t numInputs = 0;
-    int32_t numOutputs = 0;
-    int32_t numSamples = 0;
-    const MidiMessage* events = nullptr;
-    int32_t numEvents = 0;
-    double sampleRate = 44100.0;
-    // Host transport and tempo. Without an answer from the host these keep
-    // their defaults, which are indistinguishable from real values where the
-    // block carries no validity flag.
+// Host transport and tempo. Without an answer from the host these keep
+// their defaults, which are indistinguishable from real values where the
+// block carries no validity flag.
+struct BlockTransport {
     bool hasTransport = false;
     bool isPlaying = false;
     bool isRecording = false;
@@ -42,6 +34,17 @@ struct ProcessBlock {
     double samplePosition = 0.0;
     int32_t timeSigNumerator = 4;
     int32_t timeSigDenominator = 4;
+};
+
+struct ProcessBlock : BlockTransport {
+    float** inputs = nullptr;
+    float** outputs = nullptr;
+    int32_t numInputs = 0;
+    int32_t numOutputs = 0;
+    int32_t numSamples = 0;
+    const MidiMessage* events = nullptr;
+    int32_t numEvents = 0;
+    double sampleRate = 44100.0;
 };
 
 }  // namespace kez

@@ -99,7 +99,10 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numSamples)
     for (int32_t i = 0; i < midiInCount; ++i)
         if (midiIn[i].frameOffset >= numSamples) midiIn[i].frameOffset = numSamples - 1;
 
-    ProcessBlock block;
+    // Filled in place rather than built afresh, which would clear the whole
+    // record on every block; the transport starts from its defaults only
+    // where the effect reads it.
+    ProcessBlock& block = hostBlock;
     block.inputs = inputs;
     block.outputs = outputs;
     block.numInputs = numInputs;
@@ -108,9 +111,12 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numSamples)
     block.events = midiIn;
     block.numEvents = midiInCount;
     block.sampleRate = sampleRate;
-    if (readsTransport && hostCallback != nullptr && aeffect != nullptr) {
-        const intptr_t answer = hostCallback(aeffect, audioMasterGetTime, 0, kTimeRequestMask, nullptr, 0.0f);
-        if (answer != 0) readHostTime(*reinterpret_cast<const VstTimeInfo*>(answer), block);
+    if (readsTransport) {
+        static_cast<BlockTransport&>(block) = BlockTransport{};
+        if (hostCallback != nullptr && aeffect != nullptr) {
+            const intptr_t answer = hostCallback(aeffect, audioMasterGetTime, 0, kTimeRequestMask, nullptr, 0.0f);
+            if (answer != 0) readHostTime(*reinterpret_cast<const VstTimeInfo*>(answer), block);
+        }
     }
 
     if (!writesEveryOutput) silenceSeparateOutputs(inputs, numInputs, outputs, numOutputs, numSamples);
