@@ -127,14 +127,14 @@ void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool master
 }
 
 // True when every stage's state is finite. Each residue is 0 for finite
-// states and NaN otherwise, and a NaN survives every sum: one test covers
-// every stage.
+// states and NaN otherwise, and a NaN survives every sum: one comparison
+// covers every stage and both channels.
 bool statesFinite(const StereoBiquad::State& lowShelf, const StereoBiquad::State& highShelf,
                   const StereoBiquad::State& phat, const StereoLowPassFilter::State& filter,
                   const CompressorState& comp)
 {
     const Stereo filters = lowShelf.residue() + highShelf.residue() + phat.residue() + filter.residue();
-    return allFinite(filters) && allFinite(comp.residue());
+    return filters[0] + filters[1] + comp.residue() == 0.0f;
 }
 
 }  // namespace
@@ -250,12 +250,11 @@ void Grumwell::process(kez::ProcessBlock& block)
     smoothersSettled = steady;
     if (!stillSteady && !saturation.madeFor(distOn, tubeSmoother.value, mechSmoother.value))
         saturation = SaturationAmounts(distOn, tubeSmoother.value, mechSmoother.value);
-    SaturationAmounts amounts = saturation;
     float vol = volumeSmoother.value;
     float wetShare = mixSmoother.value;
 
     const Channels io(block);
-    if (steady && !amounts.active && !filterActive && !compActive && io.separable()) {
+    if (steady && !saturation.active && !filterActive && !compActive && io.separable()) {
         mixUnprocessed(io.inL, io.outL, numSamples, masterOn, wetShare, vol);
         mixUnprocessed(io.inR, io.outR, numSamples, masterOn, wetShare, vol);
         recoverStages();
@@ -292,7 +291,7 @@ void Grumwell::process(kez::ProcessBlock& block)
             if (filterActive) wet[j] = filter.process(wet[j]);
         };
         if (steady) {
-            const SaturationAmounts settled = amounts;
+            const SaturationAmounts settled = saturation;
             for (int32_t j = 0; j < count; ++j) saturateAndFilter(j, settled);
         } else {
             for (int32_t j = 0; j < count; ++j)

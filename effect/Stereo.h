@@ -99,7 +99,18 @@ inline float select(bool condition, float a, float b) { return condition ? a : b
 // float's bit 30 is clear exactly then (NaN and infinities have it set). One
 // test of the bits instead of comparisons lets the usual sample through.
 inline bool belowTwo(float x) { return (std::bit_cast<uint32_t>(x) & 0x40000000u) == 0; }
+#if GRUMWELL_STEREO_SIMD
 inline bool belowTwo(Stereo x) { return (std::bit_cast<uint64_t>(x) & 0x4000000040000000u) == 0; }
+#else
+inline bool belowTwo(Stereo x)
+{
+    return ((std::bit_cast<uint32_t>(x[0]) | std::bit_cast<uint32_t>(x[1])) & 0x40000000u) == 0;
+}
+#endif
+
+// The magnitude of a float as an integer in the same order, NaN above
+// infinity: one integer comparison tests both limits of a range.
+inline uint32_t magnitudeBits(float x) { return std::bit_cast<uint32_t>(x) & 0x7fffffffu; }
 
 // True when the value, or both lanes of it, is neither NaN nor infinite.
 inline bool allFinite(float x) { return x - x == 0.0f; }
