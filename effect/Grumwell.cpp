@@ -1,5 +1,7 @@
 #include "Grumwell.h"
 
+#include "Channels.h"
+#include "OutputLimit.h"
 #include "Running.h"
 
 #include <algorithm>
@@ -25,91 +27,6 @@ constexpr float kFlatResonance = 0.01f;
 float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
 
 float decibelsToGain(float db) { return std::pow(10.0f, 0.05f * db); }
-
-// Whatever the chain did, the host only ever receives finite samples within
-// +-2: clamped, and y - y is 0 exactly when y is finite. Written as
-// selections so that both channels, or many frames, take it without branches.
-template <typename Sample>
-Sample clampOutput(Sample y)
-{
-    const Sample atLeast = select(y > -2.0f, y, uniform<Sample>(-2.0f));
-    const Sample clamped = select(atLeast < 2.0f, atLeast, uniform<Sample>(2.0f));
-    return select(y - y == 0.0f, clamped, uniform<Sample>(0.0f));
-}
-
-// The same for one frame: the usual sample is already within the range and
-// passes on one test of its bits.
-template <typename Sample>
-Sample limitOutput(Sample y)
-{
-    if (belowTwo(y)) [[likely]]
-        return y;
-    return clampOutput(y);
-}
-
-// The same inside a loop over one channel's frames. With SIMD the compiler
-// runs the selections over several frames at once, which a branch would
-// prevent; without it the test of the bits is the cheaper way.
-inline float limitChannelOutput(float y)
-{
-#if GRUMWELL_STEREO_SIMD
-    return clampOutput(y);
-#else
-    return limitOutput(y);
-#endif
-}
-
-// A sample that is NaN or infinite, as a faulty plug-in before us in the
-// host's chain may deliver, enters the chain as silence: the filters would
-// otherwise carry it on, and everything after it would be lost. Finite
-// samples pass bit for bit. Without SIMD the test is on the bits, where the
-// processor has no cheap floating-point selection.
-inline float finiteOrZero(float x)
-{
-    return (~std::bit_cast<uint32_t>(x) & 0x7f800000u) == 0 ? 0.0f : x;
-}
-
-inline Stereo finiteOrZero(Stereo x)
-{
-#if GRUMWELL_STEREO_SIMD
-    return select(x - x == 0.0f, x, uniform<Stereo>(0.0f));
-#else
-    return {{finiteOrZero(x[0]), finiteOrZero(x[1])}};
-#endif
-}
-
-// The block's two channels as the chain sees them: a missing input reads as
-// silence, as does a sample that is not finite; a missing output is not
-// written.
-struct Channels {
-    const float* inL = nullptr;
-    const float* inR = nullptr;
-    float* outL = nullptr;
-    float* outR = nullptr;
-
-    explicit Channels(const kez::ProcessBlock& block)
-    {
-        if (block.inputs != nullptr && block.numInputs >= 1) inL = block.inputs[0];
-        if (block.inputs != nullptr && block.numInputs >= 2) inR = block.inputs[1];
-        if (block.outputs != nullptr && block.numOutputs >= 1) outL = block.outputs[0];
-        if (block.outputs != nullptr && block.numOutputs >= 2) outR = block.outputs[1];
-    }
-
-    Stereo read(int32_t i) const
-    {
-        return finiteOrZero(Stereo{inL != nullptr ? inL[i] : 0.0f, inR != nullptr ? inR[i] : 0.0f});
-    }
-
-    void write(int32_t i, Stereo y) const
-    {
-        if (outL != nullptr) outL[i] = y[0];
-        if (outR != nullptr) outR[i] = y[1];
-    }
-
-    // True when each channel can be run to its end before the other is read:
-    // both inputs are there and no output lies on the other channel's input.
-    bool separable() const { return inL != nullptr && inR != nullptr && outL != inR && outR != inL; }
-};
 
 // The output stage alone, one channel: what is left of the chain when every
 // stage passes its input through and the controls hold still. A plain loop
