@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -355,6 +356,35 @@ TEST(ParameterCells, BlockPlainValueFollowsEveryWrite)
     expectCurrent("setParameter");
     ASSERT_EQ(instance.setChunk(saved), 1);
     expectCurrent("a chunk restore");
+}
+
+// The audio thread skips reading controls while nothing was stored, so every
+// way a value reaches a cell must count, and a refused value must not.
+TEST(ParameterCells, EveryStoreIsSeenOnceByTheAudioThread)
+{
+    Instance instance;
+    TestEffect& plugin = instance.plugin();
+    uint32_t seen = 0;
+    plugin.valuesStoredSince(seen);
+    const std::vector<uint8_t> saved = instance.chunk();
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        bool stores;
+    } cases[] = {
+        {"setParameter", [&] { instance.set(kGain, 0.3f); }, true},
+        {"setPlain", [&] { plugin.setPlain(kLevel, -7.5f); }, true},
+        {"a program change", [&] { instance.dispatch(effSetProgram, 0, kInit); }, true},
+        {"a chunk restore", [&] { instance.setChunk(saved); }, true},
+        {"a refused NaN", [&] { instance.set(kGain, std::nanf("")); }, false},
+        {"reading a value", [&] { instance.get(kGain); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        EXPECT_EQ(plugin.valuesStoredSince(seen), c.stores);
+        EXPECT_FALSE(plugin.valuesStoredSince(seen)) << "a store is seen only once";
+    }
 }
 
 // A NaN is refused at the door: no cell changes and the effect hears nothing.
