@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "../support/DspReference.h"
@@ -116,6 +117,19 @@ TEST(Biquad, ResetClearsTheStateButKeepsTheDesign)
     for (int n = 0; n < 32; ++n) EXPECT_EQ(b.process(n == 0 ? 1.0f : 0.0f), first[n]) << n;
 }
 
+// A coefficient's value for one channel, whether the build holds it in both
+// lanes or once for both.
+template <typename Coeff>
+float lane(Coeff coefficient, int channel)
+{
+    if constexpr (std::is_same_v<Coeff, float>) {
+        static_cast<void>(channel);
+        return coefficient;
+    } else {
+        return coefficient[channel];
+    }
+}
+
 // The effect's three fixed colouring shelves, as prepare() designs them, the
 // same for both channels.
 TEST(GrumwellShelves, PrepareDesignsTheThreeShelves)
@@ -139,10 +153,11 @@ TEST(GrumwellShelves, PrepareDesignsTheThreeShelves)
             const Case& c = cases[i];
             SCOPED_TRACE(testing::Message() << c.name << " at " << rate << " Hz");
             const StereoBiquad& section = *sections[i];
-            for (const Stereo& coefficient : {section.b0, section.b1, section.b2, section.a1, section.a2})
-                EXPECT_EQ(coefficient[0], coefficient[1]) << "both channels run one design";
+            for (const StereoBiquad::Coeff coefficient : {section.b0, section.b1, section.b2, section.a1, section.a2})
+                EXPECT_EQ(lane(coefficient, 0), lane(coefficient, 1)) << "both channels run one design";
             Biquad left;
-            left.use({section.b0[0], section.b1[0], section.b2[0], section.a1[0], section.a2[0]});
+            left.use({lane(section.b0, 0), lane(section.b1, 0), lane(section.b2, 0), lane(section.a1, 0),
+                      lane(section.a2, 0)});
             expectCoefficientsNear(left, reference::shelf(c.shape, c.hz, c.amplitude, rate), 2e-6);
             // The shelf's own gain gives A back.
             const double shelfGain =
