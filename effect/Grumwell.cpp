@@ -54,6 +54,19 @@ bool statesFinite(const StereoBiquad::State& lowShelf, const StereoBiquad::State
     return filters[0] + filters[1] + comp.residue() == 0.0f;
 }
 
+// A quick look at the states at the end of a block: their sum is finite
+// when every state is, as a NaN or an infinity survives every sum. Finite
+// states whose sum overflows fail it too; statesFinite() then finds nothing
+// to clear.
+bool sumFinite(const StereoBiquad::State& lowShelf, const StereoBiquad::State& highShelf,
+               const StereoBiquad::State& phat, const StereoLowPassFilter::State& filter, const CompressorState& comp)
+{
+    const Stereo filters = lowShelf.z1 + lowShelf.z2 + highShelf.z1 + highShelf.z2 + phat.z1 + phat.z2 + filter.ic1eq +
+                           filter.ic2eq;
+    const float all = filters[0] + filters[1] + comp.envelope + comp.gain + comp.gainStep;
+    return all - all == 0.0f;
+}
+
 }  // namespace
 
 Grumwell::Grumwell()
@@ -62,10 +75,8 @@ Grumwell::Grumwell()
     vendorName = "mirovaset";
     uniqueId = 0x47773772;  // 'Gw7r'
     version = 1001;
-    // Both outputs are written in full in every block, and nothing here
-    // depends on the transport.
+    // Both outputs are written in full in every block.
     writesEveryOutput = true;
-    readsTransport = false;
     registerParameters();
     registerPrograms();
 }
@@ -178,11 +189,6 @@ void Grumwell::process(kez::ProcessBlock& block)
         return;
     }
 
-    Running<StereoBiquad> lowShelf(mechLowShelf);
-    Running<StereoBiquad> highShelf(mechHighShelf);
-    Running<StereoLowPassFilter> filter(lowPass);
-    Running<Compressor> comp(compressor);
-    Running<StereoBiquad> phat(phatShelf);
     // The smoothers are copied whole: their coefficient is one float.
     Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
 
@@ -193,17 +199,21 @@ void Grumwell::process(kez::ProcessBlock& block)
     // the arithmetic does not.
     for (int32_t start = 0; start < numSamples; start += kRunLength) {
         const int32_t count = std::min(kRunLength, numSamples - start);
-        // Every input of the run is read before any output is written, so
-        // in-place processing is safe.
         Stereo dry[kRunLength];
         Stereo wet[kRunLength];
-        for (int32_t j = 0; j < count; ++j) dry[j] = io.read(start + j);
 
-        // Saturation, then the resonant low-pass. The filter's recursion waits
-        // on its previous sample; sharing a loop with the saturators gives the
-        // processor other work meanwhile. Settled amounts are the same for the
-        // whole run, and a loop that sees them so decides their branches once.
+        // The input, saturation, then the resonant low-pass. Every input of
+        // the run is read here, before any output is written, so in-place
+        // processing is safe. The filter's recursion waits on its previous
+        // sample; sharing a loop with the saturators gives the processor
+        // other work meanwhile. Settled amounts are the same for the whole
+        // run, and a loop that sees them so decides their branches once.
+        {
+        Running<StereoBiquad> lowShelf(mechLowShelf);
+        Running<StereoBiquad> highShelf(mechHighShelf);
+        Running<StereoLowPassFilter> filter(lowPass);
         const auto saturateAndFilter = [&](int32_t j, const SaturationAmounts& frameAmounts) {
+            dry[j] = io.read(start + j);
             wet[j] = saturate(frameAmounts, dry[j], lowShelf, highShelf);
             if (filterActive) wet[j] = filter.process(wet[j]);
         };
@@ -214,10 +224,13 @@ void Grumwell::process(kez::ProcessBlock& block)
             for (int32_t j = 0; j < count; ++j)
                 saturateAndFilter(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
         }
+        }
 
         // One detector for both channels keeps the stereo image in place;
         // phat mode blends in a bass-shelved compressed copy.
         if (compActive) {
+            Running<Compressor> comp(compressor);
+            Running<StereoBiquad> phat(phatShelf);
             for (int32_t j = 0; j < count; ++j) {
                 const Stereo compressed = comp.process(wet[j]);
                 wet[j] = phatOn ? phatDry * wet[j] + phatBlend * phat.process(compressed) : compressed;
@@ -234,17 +247,13 @@ void Grumwell::process(kez::ProcessBlock& block)
         }
     }
 
-    // Checked while the states are still at hand.
-    const bool finite = statesFinite(lowShelf.state, highShelf.state, phat.state, filter.state, comp.state);
-    mechLowShelf.state = lowShelf.state;
-    mechHighShelf.state = highShelf.state;
-    lowPass.state = filter.state;
-    compressor.state = comp.state;
-    phatShelf.state = phat.state;
-    tubeSmoother.value = tube.value;
-    mechSmoother.value = mech.value;
-    volumeSmoother.value = volume.value;
-    mixSmoother.value = mix.value;
+    const bool finite = sumFinite(mechLowShelf.state, mechHighShelf.state, phatShelf.state, lowPass.state, compressor.state);
+    if (!steady) {
+        tubeSmoother.value = tube.value;
+        mechSmoother.value = mech.value;
+        volumeSmoother.value = volume.value;
+        mixSmoother.value = mix.value;
+    }
     if (!finite) recoverStages();
 }
 

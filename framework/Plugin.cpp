@@ -99,18 +99,6 @@ void Plugin::resume()
     midiInCount = 0;  // what arrived while suspended belongs to no block
 }
 
-void Plugin::beginBlock(int32_t numSamples)
-{
-    if (!prepared) {
-        prepare(sampleRate, blockSize > 0 ? blockSize : numSamples);
-        prepared = true;
-    }
-    // The exchange writes, so it waits for a load that saw a change.
-    if (programChanged.load(std::memory_order_relaxed) && programChanged.exchange(false, std::memory_order_acq_rel))
-        reset();
-    if (numSamples > blockSize) blockSize = numSamples;
-}
-
 bool Plugin::sendMidi(const MidiMessage& message)
 {
     if (midiOutCount >= kMaxMidiEvents) return false;

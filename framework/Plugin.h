@@ -121,8 +121,19 @@ public:
     // What every format's block path does before a block of numSamples (at
     // least 1) frames, on the audio thread with flush-to-zero already on:
     // the lazy prepare, a pending reset after a program or chunk load, and
-    // the growth of blockSize.
-    void beginBlock(int32_t numSamples);
+    // the growth of blockSize. Inline: every block of every format starts here.
+    void beginBlock(int32_t numSamples)
+    {
+        if (!prepared) {
+            prepare(sampleRate, blockSize > 0 ? blockSize : numSamples);
+            prepared = true;
+        }
+        // The exchange writes, so it waits for a load that saw a change.
+        if (programChanged.load(std::memory_order_relaxed) &&
+            programChanged.exchange(false, std::memory_order_acq_rel))
+            reset();
+        if (numSamples > blockSize) blockSize = numSamples;
+    }
 
     // The VST 2.4 block driver and MIDI intake, defined by that adapter.
     void processBlock(float** inputs, float** outputs, int32_t numSamples);
@@ -149,9 +160,6 @@ public:
     // The effect writes every sample of each output in every block, so the
     // block path need not silence the outputs first.
     bool writesEveryOutput = false;
-    // The effect reads the host's transport; without it no block asks the
-    // host for the time.
-    bool readsTransport = true;
     std::vector<Parameter> parameters;
     std::vector<std::unique_ptr<std::atomic<float>>> values;
     std::vector<Program> programs;

@@ -47,32 +47,42 @@ void sortByFrame(MidiMessage* messages, int32_t count)
     }
 }
 
-void readHostTime(const VstTimeInfo& time, ProcessBlock& block)
+// Every transport field of the block, from the host's answer or, without
+// one, the defaults. Written whole rather than cleared and then filled: the
+// request comes with every block.
+void readHostTime(const VstTimeInfo* time, BlockTransport& block)
 {
-    const int32_t f = time.flags;
+    static constexpr BlockTransport kNoTime{};
+    if (time == nullptr) {
+        block = kNoTime;
+        return;
+    }
+    const int32_t f = time->flags;
+    const bool bars = (f & kVstBarsValid) != 0;
+    const bool cycle = (f & kVstCyclePosValid) != 0;
+    const bool timeSig = (f & kVstTimeSigValid) != 0;
     block.hasTransport = true;
-    block.samplePosition = time.samplePos;
+    block.samplePosition = time->samplePos;
     block.isPlaying = (f & kVstTransportPlaying) != 0;
     block.isCycleActive = (f & kVstTransportCycleActive) != 0;
     block.isRecording = (f & kVstTransportRecording) != 0;
     block.ppqValid = (f & kVstPpqPosValid) != 0;
-    if (block.ppqValid) block.ppqPosition = time.ppqPos;
+    block.ppqPosition = block.ppqValid ? time->ppqPos : kNoTime.ppqPosition;
     block.tempoValid = (f & kVstTempoValid) != 0;
-    if (block.tempoValid) block.tempo = time.tempo;
-    if ((f & kVstBarsValid) != 0) block.barStartPosition = time.barStartPos;
-    if ((f & kVstCyclePosValid) != 0) {
-        block.cycleStart = time.cycleStartPos;
-        block.cycleEnd = time.cycleEndPos;
-    }
-    if ((f & kVstTimeSigValid) != 0) {
-        block.timeSigNumerator = time.timeSigNumerator;
-        block.timeSigDenominator = time.timeSigDenominator;
-    }
+    block.tempo = block.tempoValid ? time->tempo : kNoTime.tempo;
+    block.barStartPosition = bars ? time->barStartPos : kNoTime.barStartPosition;
+    block.cycleStart = cycle ? time->cycleStartPos : kNoTime.cycleStart;
+    block.cycleEnd = cycle ? time->cycleEndPos : kNoTime.cycleEnd;
+    block.timeSigNumerator = timeSig ? time->timeSigNumerator : kNoTime.timeSigNumerator;
+    block.timeSigDenominator = timeSig ? time->timeSigDenominator : kNoTime.timeSigDenominator;
 }
 
 }  // namespace
 
-void processReplacing(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames)
+// The block path is taken whole into the host's call: one frame to the call
+// is what some hosts do, and a call and its saved registers on the way cost
+// every block.
+[[gnu::flatten]] void processReplacing(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames)
 {
     Plugin* plugin = pluginOf(effect);
     if (sampleFrames < 1 || plugin == nullptr) return;
@@ -100,8 +110,7 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numSamples)
         if (midiIn[i].frameOffset >= numSamples) midiIn[i].frameOffset = numSamples - 1;
 
     // Filled in place rather than built afresh, which would clear the whole
-    // record on every block; the transport starts from its defaults only
-    // where the effect reads it.
+    // record on every block before filling it.
     ProcessBlock& block = hostBlock;
     block.inputs = inputs;
     block.outputs = outputs;
@@ -111,13 +120,10 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numSamples)
     block.events = midiIn;
     block.numEvents = midiInCount;
     block.sampleRate = sampleRate;
-    if (readsTransport) {
-        static_cast<BlockTransport&>(block) = BlockTransport{};
-        if (hostCallback != nullptr && aeffect != nullptr) {
-            const intptr_t answer = hostCallback(aeffect, audioMasterGetTime, 0, kTimeRequestMask, nullptr, 0.0f);
-            if (answer != 0) readHostTime(*reinterpret_cast<const VstTimeInfo*>(answer), block);
-        }
-    }
+    intptr_t answer = 0;
+    if (hostCallback != nullptr && aeffect != nullptr)
+        answer = hostCallback(aeffect, audioMasterGetTime, 0, kTimeRequestMask, nullptr, 0.0f);
+    readHostTime(reinterpret_cast<const VstTimeInfo*>(answer), block);
 
     if (!writesEveryOutput) silenceSeparateOutputs(inputs, numInputs, outputs, numOutputs, numSamples);
 

@@ -345,21 +345,14 @@ TEST(BlockDriver, OutputsAreSilencedUnlessInPlace)
     EXPECT_EQ(plugin.blocks.at(2).outputsAtStart[1], std::vector<float>(16, 0.0f));
 }
 
-// An effect that follows no transport costs the host no time request, and
-// one that writes every output finds them as the host handed them over.
-TEST(BlockDriver, EffectsSkipWhatTheyDeclareUnneeded)
+// An effect that writes every output finds them as the host handed them over.
+TEST(BlockDriver, OutputsAreLeftToAnEffectThatWritesThemAll)
 {
-    RecordingHost host;
-    Instance instance(makeEffect, &host);
-    instance.plugin().readsTransport = false;
+    Instance instance;
     instance.plugin().writesEveryOutput = true;
-    host.calls.clear();
     AudioBuffers audio(2, 2, 16);
     instance.process(audio.inputs(), audio.outputs(), 16);
-    EXPECT_EQ(host.count(audioMasterGetTime), 0);
-    const RecordedBlock& r = instance.plugin().blocks.at(0);
-    EXPECT_FALSE(r.block.hasTransport);
-    EXPECT_EQ(r.outputsAtStart[1], std::vector<float>(16, 0.5f));
+    EXPECT_EQ(instance.plugin().blocks.at(0).outputsAtStart[1], std::vector<float>(16, 0.5f));
 }
 
 TEST(BlockDriver, NullOutputArrayIsNeverFollowed)

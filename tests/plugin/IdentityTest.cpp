@@ -84,15 +84,14 @@ TEST(EntryPoint, WorksWithoutAHostCallback)
     EXPECT_NEAR(out.left.back(), 0.88943484f, 2e-6f);
 }
 
-// Nothing in the effect follows the transport, so blocks never ask the host
-// for its time, and it never sends MIDI.
-TEST(EntryPoint, HostHearsNothingWhileBlocksRun)
+// The effect asks the host for its time once per block and never sends MIDI.
+TEST(EntryPoint, HostHearsOnlyOneTimeRequestPerBlock)
 {
     Instance fx;
     for (int block = 0; block < 3; ++block) fx.process(Stereo::constant(32, 0.1f, 0.1f));
     float* none[2] = {nullptr, nullptr};
     fx.processRaw(none, none, 0);  // not a block
-    EXPECT_EQ(fx.log.timeRequests, 0);
+    EXPECT_EQ(fx.log.timeRequests, 3);
     EXPECT_EQ(fx.log.eventSends, 0);
     EXPECT_EQ(fx.log.otherRequests, 0);
 }
