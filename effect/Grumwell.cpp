@@ -13,6 +13,16 @@ namespace {
 // loop set-up, short enough for the run to stay in the first-level cache.
 constexpr int32_t kRunLength = 64;
 
+// On ARM the saturation loop reads each frame of the input as it goes, which
+// spares every run the set-up of a loop of its own (on armhf about 20
+// instructions a block). On x86-64 the separate loop measured faster: the
+// saturation loop is long enough there already.
+#if defined(__arm__) || defined(__aarch64__)
+constexpr bool kReadWhileSaturating = true;
+#else
+constexpr bool kReadWhileSaturating = false;
+#endif
+
 // The cutoff control stops at 0.4 x rate: above it the trapezoidal design's
 // frequency warping crowds the rest of the range against Nyquist, where a
 // resonant peak would only ring at the top of the spectrum. At 44.1 kHz this
@@ -199,31 +209,33 @@ void Grumwell::process(kez::ProcessBlock& block)
     // the arithmetic does not.
     for (int32_t start = 0; start < numSamples; start += kRunLength) {
         const int32_t count = std::min(kRunLength, numSamples - start);
+        // Every input of the run is read before any output is written, so
+        // in-place processing is safe.
         Stereo dry[kRunLength];
         Stereo wet[kRunLength];
+        if constexpr (!kReadWhileSaturating)
+            for (int32_t j = 0; j < count; ++j) dry[j] = io.read(start + j);
 
-        // The input, saturation, then the resonant low-pass. Every input of
-        // the run is read here, before any output is written, so in-place
-        // processing is safe. The filter's recursion waits on its previous
-        // sample; sharing a loop with the saturators gives the processor
-        // other work meanwhile. Settled amounts are the same for the whole
-        // run, and a loop that sees them so decides their branches once.
+        // Saturation, then the resonant low-pass. The filter's recursion waits
+        // on its previous sample; sharing a loop with the saturators gives the
+        // processor other work meanwhile. Settled amounts are the same for the
+        // whole run, and a loop that sees them so decides their branches once.
         {
-        Running<StereoBiquad> lowShelf(mechLowShelf);
-        Running<StereoBiquad> highShelf(mechHighShelf);
-        Running<StereoLowPassFilter> filter(lowPass);
-        const auto saturateAndFilter = [&](int32_t j, const SaturationAmounts& frameAmounts) {
-            dry[j] = io.read(start + j);
-            wet[j] = saturate(frameAmounts, dry[j], lowShelf, highShelf);
-            if (filterActive) wet[j] = filter.process(wet[j]);
-        };
-        if (steady) {
-            const SaturationAmounts settled = saturation;
-            for (int32_t j = 0; j < count; ++j) saturateAndFilter(j, settled);
-        } else {
-            for (int32_t j = 0; j < count; ++j)
-                saturateAndFilter(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
-        }
+            Running<StereoBiquad> lowShelf(mechLowShelf);
+            Running<StereoBiquad> highShelf(mechHighShelf);
+            Running<StereoLowPassFilter> filter(lowPass);
+            const auto saturateAndFilter = [&](int32_t j, const SaturationAmounts& frameAmounts) {
+                if constexpr (kReadWhileSaturating) dry[j] = io.read(start + j);
+                wet[j] = saturate(frameAmounts, dry[j], lowShelf, highShelf);
+                if (filterActive) wet[j] = filter.process(wet[j]);
+            };
+            if (steady) {
+                const SaturationAmounts settled = saturation;
+                for (int32_t j = 0; j < count; ++j) saturateAndFilter(j, settled);
+            } else {
+                for (int32_t j = 0; j < count; ++j)
+                    saturateAndFilter(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
+            }
         }
 
         // One detector for both channels keeps the stereo image in place;
@@ -247,14 +259,14 @@ void Grumwell::process(kez::ProcessBlock& block)
         }
     }
 
-    const bool finite = sumFinite(mechLowShelf.state, mechHighShelf.state, phatShelf.state, lowPass.state, compressor.state);
     if (!steady) {
         tubeSmoother.value = tube.value;
         mechSmoother.value = mech.value;
         volumeSmoother.value = volume.value;
         mixSmoother.value = mix.value;
     }
-    if (!finite) recoverStages();
+    if (!sumFinite(mechLowShelf.state, mechHighShelf.state, phatShelf.state, lowPass.state, compressor.state))
+        recoverStages();
 }
 
 bool Grumwell::stagesFinite() const
