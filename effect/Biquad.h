@@ -26,10 +26,6 @@ struct BiquadOf {
     struct State {
         Sample z1 = uniform<Sample>(0.0f);
         Sample z2 = uniform<Sample>(0.0f);
-
-        // 0 in each lane whose state is finite and NaN in any other, so that
-        // a sum of residues tells at once whether any state overflowed.
-        Sample residue() const { return (z1 - z1) + (z2 - z2); }
     };
     State state;
 
@@ -47,6 +43,8 @@ struct BiquadOf {
     }
 
     void reset() { state = State{}; }
+
+    bool stateFinite() const { return allFinite(state.z1) && allFinite(state.z2); }
 
     // Clears the state of a lane that is no longer finite; the design stays.
     void recover() { clearNonFiniteLanes(state.z1, state.z2); }

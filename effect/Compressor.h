@@ -14,9 +14,6 @@ struct CompressorState {
     float gain = 1.0f;
     float gainStep = 0.0f;
     int32_t countdown = 0;
-
-    // 0 while the state is finite and NaN otherwise.
-    float residue() const { return (envelope - envelope) + (gain - gain) + (gainStep - gainStep); }
 };
 
 struct Compressor {
@@ -52,6 +49,11 @@ struct Compressor {
     }
 
     void reset() { state = CompressorState{}; }
+
+    bool stateFinite() const
+    {
+        return std::isfinite(state.envelope) && std::isfinite(state.gain) && std::isfinite(state.gainStep);
+    }
 
     // One frame of both channels, scaled by their shared gain, with the
     // state wherever the caller keeps it.

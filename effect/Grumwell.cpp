@@ -53,21 +53,10 @@ void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool master
     }
 }
 
-// True when every stage's state is finite. Each residue is 0 for finite
-// states and NaN otherwise, and a NaN survives every sum: one comparison
-// covers every stage and both channels.
-bool statesFinite(const StereoBiquad::State& lowShelf, const StereoBiquad::State& highShelf,
-                  const StereoBiquad::State& phat, const StereoLowPassFilter::State& filter,
-                  const CompressorState& comp)
-{
-    const Stereo filters = lowShelf.residue() + highShelf.residue() + phat.residue() + filter.residue();
-    return filters[0] + filters[1] + comp.residue() == 0.0f;
-}
-
-// A quick look at the states at the end of a block: their sum is finite
-// when every state is, as a NaN or an infinity survives every sum. Finite
-// states whose sum overflows fail it too; statesFinite() then finds nothing
-// to clear.
+// A quick look at every stage's state: their sum is finite when every state
+// is, as a NaN or an infinity survives every sum. Finite states whose sum
+// overflows fail it too; the lane-by-lane recovery then finds nothing to
+// clear.
 bool sumFinite(const StereoBiquad::State& lowShelf, const StereoBiquad::State& highShelf,
                const StereoBiquad::State& phat, const StereoLowPassFilter::State& filter, const CompressorState& comp)
 {
@@ -265,26 +254,32 @@ void Grumwell::process(kez::ProcessBlock& block)
         volumeSmoother.value = volume.value;
         mixSmoother.value = mix.value;
     }
-    if (!sumFinite(mechLowShelf.state, mechHighShelf.state, phatShelf.state, lowPass.state, compressor.state))
-        recoverStages();
+    recoverStages();
 }
 
 bool Grumwell::stagesFinite() const
 {
-    return statesFinite(mechLowShelf.state, mechHighShelf.state, phatShelf.state, lowPass.state, compressor.state);
+    return mechLowShelf.stateFinite() && mechHighShelf.stateFinite() && phatShelf.stateFinite() &&
+           lowPass.stateFinite() && compressor.stateFinite();
 }
 
 // Finite input can still overflow a stage: a resonant filter fed the largest
 // floats, say. Such a state never comes back by itself, so it starts afresh;
 // once per block is soon enough, as the output stage already writes 0 for
-// whatever is not finite. Each channel's state recovers on its own.
-void Grumwell::recoverStages()
+// whatever is not finite. The quick look stays in the block; the clearing,
+// which almost never runs, does not.
+inline void Grumwell::recoverStages()
 {
-    if (stagesFinite()) [[likely]]
-        return;
+    if (!sumFinite(mechLowShelf.state, mechHighShelf.state, phatShelf.state, lowPass.state, compressor.state))
+        [[unlikely]] clearOverflowedStages();
+}
+
+// Each channel's state recovers on its own.
+void Grumwell::clearOverflowedStages()
+{
     mechLowShelf.recover();
     mechHighShelf.recover();
     phatShelf.recover();
     lowPass.recover();
-    if (!allFinite(compressor.state.residue())) compressor.reset();
+    if (!compressor.stateFinite()) compressor.reset();
 }

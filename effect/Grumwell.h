@@ -64,7 +64,9 @@ private:
     void registerParameters();
     void registerPrograms();
     void readControls();
-    // Clears any stage state that is no longer finite.
-    void recoverStages();
+    // Clears any stage state that is no longer finite. Taken into every
+    // block: it is one sum unless a stage overflowed.
+    [[gnu::always_inline]] inline void recoverStages();
+    [[gnu::noinline, gnu::cold]] void clearOverflowedStages();
     bool switchOn(int32_t index) { return blockPlainValue(index) >= 0.5f; }
 };

@@ -27,9 +27,6 @@ struct LowPassFilterOf {
     struct State {
         Sample ic1eq = uniform<Sample>(0.0f);
         Sample ic2eq = uniform<Sample>(0.0f);
-
-        // 0 in each lane whose state is finite and NaN in any other.
-        Sample residue() const { return (ic1eq - ic1eq) + (ic2eq - ic2eq); }
     };
     State state;
 
@@ -62,6 +59,8 @@ struct LowPassFilterOf {
     }
 
     void reset() { state = State{}; }
+
+    bool stateFinite() const { return allFinite(state.ic1eq) && allFinite(state.ic2eq); }
 
     // Clears the state of a lane that is no longer finite; the coefficients stay.
     void recover() { clearNonFiniteLanes(state.ic1eq, state.ic2eq); }
