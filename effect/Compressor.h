@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "Stereo.h"
 
@@ -26,20 +25,11 @@ struct Compressor {
     float attack = 0.0f;
     float release = 0.0f;
     float phatBlend = 0.2f;
-    // What the constants were computed for; NaN matches no setting.
-    float constantsAmount = std::numeric_limits<float>::quiet_NaN();
-    float constantsRate = std::numeric_limits<float>::quiet_NaN();
 
     // amount 0..1 sets threshold -30·a dB, ratio 1+7·a, make-up +12·a dB,
     // attack 10-9·a ms, release 150-100·a ms and the phat share.
     void setAmount(float amount, float rate)
     {
-        // The constants depend on nothing else, so a block with the same
-        // amount and rate keeps them instead of paying two powers and two
-        // exponentials again.
-        if (amount == constantsAmount && rate == constantsRate) return;
-        constantsAmount = amount;
-        constantsRate = rate;
         threshold = std::max(std::pow(10.0f, 0.05f * (-30.0f * amount)), 0.000001f);
         makeup = std::pow(10.0f, 0.05f * (12.0f * amount));
         exponent = 1.0f / (1.0f + 7.0f * amount) - 1.0f;

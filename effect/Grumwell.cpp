@@ -119,12 +119,7 @@ void Grumwell::readControls()
 {
     controlsStale = false;
     Controls& c = controls;
-    const float volumeDb = blockPlainValue(kVolume);
-    // An unchanged volume costs no power of ten.
-    if (volumeDb != c.volumeDb) {
-        c.volumeDb = volumeDb;
-        c.volumeTarget = decibelsToGain(volumeDb);
-    }
+    c.volumeTarget = decibelsToGain(blockPlainValue(kVolume));
     c.tubeTarget = 0.01f * blockPlainValue(kTube);
     c.mechTarget = 0.01f * blockPlainValue(kMech);
     c.distOn = switchOn(kDistOn);

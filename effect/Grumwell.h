@@ -1,8 +1,6 @@
 // Stereo saturation, resonant low-pass and compressor.
 #pragma once
 
-#include <limits>
-
 #include "Biquad.h"
 #include "Compressor.h"
 #include "GrumwellParameters.h"
@@ -44,7 +42,6 @@ private:
     // They are read again only after a value was stored or the rate changed,
     // so a block in which no control moved starts at once.
     struct Controls {
-        float volumeDb = std::numeric_limits<float>::quiet_NaN();
         float volumeTarget = 1.0f;
         float tubeTarget = 0.0f;
         float mechTarget = 0.0f;

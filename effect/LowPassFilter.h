@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "DesignLimits.h"
 #include "Stereo.h"
@@ -30,24 +29,15 @@ struct LowPassFilterOf {
     };
     State state;
 
-    // What the coefficients were computed for: a block with the same settings
-    // keeps them instead of paying for tan() again. NaN matches no setting.
-    float coefficientsCutoff = std::numeric_limits<float>::quiet_NaN();
-    float coefficientsResonance = std::numeric_limits<float>::quiet_NaN();
-
     void setRate(float sampleRate)
     {
         rate = sampleRate;
         maxCutoff = kHighestDesignShareOfRate * sampleRate;
-        coefficientsCutoff = std::numeric_limits<float>::quiet_NaN();
     }
 
     // Once per block. resonance 0..1 runs the damping from 2 (Q 0.5) to 0.02.
     void setCutoff(float cutoffHz, float resonance)
     {
-        if (cutoffHz == coefficientsCutoff && resonance == coefficientsResonance) return;
-        coefficientsCutoff = cutoffHz;
-        coefficientsResonance = resonance;
         const float hz = cutoffHz < kLowestCutoffHz ? kLowestCutoffHz : std::min(cutoffHz, maxCutoff);
         const float g = std::tan(hz * kPi / rate);
         const float k = resonance < 0.0f ? 2.0f : 2.0f - 1.98f * std::min(resonance, 1.0f);
