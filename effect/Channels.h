@@ -6,6 +6,7 @@
 
 #include "ProcessBlock.h"
 #include "Stereo.h"
+#include "TargetChoices.h"
 
 // A sample that is NaN or infinite, as a faulty plug-in before us in the
 // host's chain may deliver, enters the chain as silence: the filters would
@@ -19,11 +20,8 @@ inline float finiteOrZero(float x)
 
 inline Stereo finiteOrZero(Stereo x)
 {
-#if GRUMWELL_STEREO_SIMD
-    return select(x - x == 0.0f, x, uniform<Stereo>(0.0f));
-#else
-    return {{finiteOrZero(x[0]), finiteOrZero(x[1])}};
-#endif
+    if constexpr (kSelectOnLanes) return select(x - x == 0.0f, x, uniform<Stereo>(0.0f));
+    return Stereo{finiteOrZero(x[0]), finiteOrZero(x[1])};
 }
 
 // The block's two channels as the chain sees them: a missing input reads as

@@ -3,6 +3,7 @@
 #include "Channels.h"
 #include "OutputLimit.h"
 #include "Running.h"
+#include "TargetChoices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,16 +13,6 @@ namespace {
 // Frames per run through the stages: long enough to amortise each stage's
 // loop set-up, short enough for the run to stay in the first-level cache.
 constexpr int32_t kRunLength = 64;
-
-// On ARM the saturation loop reads each frame of the input as it goes, which
-// spares every run the set-up of a loop of its own (on armhf about 20
-// instructions a block). On x86-64 the separate loop measured faster: the
-// saturation loop is long enough there already.
-#if defined(__arm__) || defined(__aarch64__)
-constexpr bool kReadWhileSaturating = true;
-#else
-constexpr bool kReadWhileSaturating = false;
-#endif
 
 // The cutoff control stops at 0.4 x rate: above it the trapezoidal design's
 // frequency warping crowds the rest of the range against Nyquist, where a

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Stereo.h"
+#include "TargetChoices.h"
 
 // Whatever the chain did, the host only ever receives finite samples within
 // +-2: clamped, and y - y is 0 exactly when y is finite. Written as
@@ -24,14 +25,10 @@ inline Sample limitOutput(Sample y)
     return clampOutput(y);
 }
 
-// The same inside a loop over one channel's frames. With SIMD the compiler
-// runs the selections over several frames at once, which a branch would
-// prevent; without it the test of the bits is the cheaper way.
+// The same inside a loop over one channel's frames. Selections let the
+// compiler run several frames at once, which a branch would prevent.
 inline float limitChannelOutput(float y)
 {
-#if GRUMWELL_STEREO_SIMD
-    return clampOutput(y);
-#else
+    if constexpr (kSelectOnLanes) return clampOutput(y);
     return limitOutput(y);
-#endif
 }

@@ -8,11 +8,7 @@
 
 #include "Biquad.h"
 #include "Stereo.h"
-
-// Without SIMD a pair of channels is two scalars, and a scalar tests the
-// magnitude of its sample once where a selection would compare it with each
-// limit.
-inline constexpr bool kLanesAsScalars = !GRUMWELL_STEREO_SIMD;
+#include "TargetChoices.h"
 
 // [7/6] Pade approximant of tanh. At +-4.97 it is within 7e-7 of +-1, so the
 // hard limits join it without a visible step. Written without branches so
@@ -21,7 +17,7 @@ inline constexpr bool kLanesAsScalars = !GRUMWELL_STEREO_SIMD;
 template <typename Sample>
 inline Sample fastTanh(Sample z)
 {
-    if constexpr (kLanesAsScalars && std::is_same_v<Sample, Stereo>) return Stereo{{fastTanh(z[0]), fastTanh(z[1])}};
+    if constexpr (kSaturateLanesApart && std::is_same_v<Sample, Stereo>) return Stereo{{fastTanh(z[0]), fastTanh(z[1])}};
     const Sample z2 = z * z;
     const Sample curve = z * (135135.0f + z2 * (17325.0f + z2 * (378.0f + z2))) /
                          (135135.0f + z2 * (62370.0f + z2 * (3150.0f + 28.0f * z2)));
@@ -35,7 +31,7 @@ inline Sample fastTanh(Sample z)
 template <typename Sample>
 inline Sample mechClip(Sample v, float u)
 {
-    if constexpr (kLanesAsScalars && std::is_same_v<Sample, Stereo>) return Stereo{{mechClip(v[0], u), mechClip(v[1], u)}};
+    if constexpr (kSaturateLanesApart && std::is_same_v<Sample, Stereo>) return Stereo{{mechClip(v[0], u), mechClip(v[1], u)}};
     const Sample cubic = v - 0.15f * u * (v * v * v);
     if constexpr (std::is_same_v<Sample, float>)
         if (magnitudeBits(v) < std::bit_cast<uint32_t>(1.0f)) return cubic;

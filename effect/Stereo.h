@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__aarch64__)
-#define GRUMWELL_STEREO_SIMD 1
-#else
-#define GRUMWELL_STEREO_SIMD 0
-#endif
+#include "TargetChoices.h"
 
 #if GRUMWELL_STEREO_SIMD
 
@@ -75,22 +71,10 @@ constexpr Sample uniform(float value)
         return Sample{value, value};
 }
 
-// What a filter holds its design in for a sample type. With SIMD a
-// coefficient sits in both lanes, so that the loop multiplies lane by lane
-// without spreading a scalar first; without SIMD one float serves both lanes
-// and leaves the few floating-point registers to the running states.
+// What a filter holds its design in for a sample type: in both lanes, the
+// loop multiplies lane by lane without spreading a scalar first.
 template <typename Sample>
-struct CoefficientFor {
-    using type = Sample;
-};
-#if !GRUMWELL_STEREO_SIMD
-template <>
-struct CoefficientFor<Stereo> {
-    using type = float;
-};
-#endif
-template <typename Sample>
-using Coefficient = typename CoefficientFor<Sample>::type;
+using Coefficient = std::conditional_t<std::is_same_v<Sample, Stereo> && !kCoefficientsInBothLanes, float, Sample>;
 
 // The plain choice for scalars, so that one formula serves both.
 inline float select(bool condition, float a, float b) { return condition ? a : b; }
@@ -99,14 +83,11 @@ inline float select(bool condition, float a, float b) { return condition ? a : b
 // float's bit 30 is clear exactly then (NaN and infinities have it set). One
 // test of the bits instead of comparisons lets the usual sample through.
 inline bool belowTwo(float x) { return (std::bit_cast<uint32_t>(x) & 0x40000000u) == 0; }
-#if GRUMWELL_STEREO_SIMD
-inline bool belowTwo(Stereo x) { return (std::bit_cast<uint64_t>(x) & 0x4000000040000000u) == 0; }
-#else
 inline bool belowTwo(Stereo x)
 {
+    if constexpr (kStereoSimd) return (std::bit_cast<uint64_t>(x) & 0x4000000040000000u) == 0;
     return ((std::bit_cast<uint32_t>(x[0]) | std::bit_cast<uint32_t>(x[1])) & 0x40000000u) == 0;
 }
-#endif
 
 // The magnitude of a float as an integer in the same order, NaN above
 // infinity: one integer comparison tests both limits of a range.
