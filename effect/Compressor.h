@@ -45,6 +45,15 @@ struct Compressor {
         return std::isfinite(state.envelope) && std::isfinite(state.gain) && std::isfinite(state.gainStep);
     }
 
+    // Finite exactly when the state is, unless the sum overflows.
+    float stateSum() const { return state.envelope + state.gain + state.gainStep; }
+
+    // The detector is shared by both channels, so it starts afresh whole.
+    void recover()
+    {
+        if (!stateFinite()) reset();
+    }
+
     // One frame of both channels, scaled by their shared gain, with the
     // state wherever the caller keeps it.
     Stereo process(Stereo x, State& s) const { return nextGain(x[0], x[1], s) * x; }

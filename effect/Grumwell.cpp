@@ -44,19 +44,6 @@ void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool master
     }
 }
 
-// A quick look at every stage's state: their sum is finite when every state
-// is, as a NaN or an infinity survives every sum. Finite states whose sum
-// overflows fail it too; the lane-by-lane recovery then finds nothing to
-// clear.
-bool sumFinite(const StereoBiquad::State& lowShelf, const StereoBiquad::State& highShelf,
-               const StereoBiquad::State& phat, const StereoLowPassFilter::State& filter, const CompressorState& comp)
-{
-    const Stereo filters = lowShelf.z1 + lowShelf.z2 + highShelf.z1 + highShelf.z2 + phat.z1 + phat.z2 + filter.ic1eq +
-                           filter.ic2eq;
-    const float all = filters[0] + filters[1] + comp.envelope + comp.gain + comp.gainStep;
-    return all - all == 0.0f;
-}
-
 }  // namespace
 
 Grumwell::Grumwell()
@@ -74,10 +61,10 @@ Grumwell::Grumwell()
 void Grumwell::prepare(double newRate, int32_t)
 {
     rate = static_cast<float>(newRate);
-    lowPass.setRate(rate);
-    mechLowShelf.setLowShelf(200.0f, shelfAmplitude(5.1f), rate);
-    mechHighShelf.setHighShelf(4000.0f, shelfAmplitude(6.0f), rate);
-    phatShelf.setLowShelf(120.0f, shelfAmplitude(8.0f), rate);
+    stages.lowPass.setRate(rate);
+    stages.mechLowShelf.setLowShelf(200.0f, shelfAmplitude(5.1f), rate);
+    stages.mechHighShelf.setHighShelf(4000.0f, shelfAmplitude(6.0f), rate);
+    stages.phatShelf.setLowShelf(120.0f, shelfAmplitude(8.0f), rate);
 
     // Times are in milliseconds: 8 ms for the saturation amounts, 10 ms for
     // mix and volume.
@@ -93,11 +80,7 @@ void Grumwell::prepare(double newRate, int32_t)
 
 void Grumwell::reset()
 {
-    mechLowShelf.reset();
-    mechHighShelf.reset();
-    phatShelf.reset();
-    lowPass.reset();
-    compressor.reset();
+    stages.reset();
     smoothersSettled = false;
     // Jump straight to the current values: a program change must not fade.
     tubeSmoother.value = blockPlainValue(kTube) * 0.01f;
@@ -106,68 +89,35 @@ void Grumwell::reset()
     volumeSmoother.value = decibelsToGain(blockPlainValue(kVolume));
 }
 
-void Grumwell::readControls()
-{
-    controlsStale = false;
-    Controls& c = controls;
-    c.volumeTarget = decibelsToGain(blockPlainValue(kVolume));
-    c.tubeTarget = 0.01f * blockPlainValue(kTube);
-    c.mechTarget = 0.01f * blockPlainValue(kMech);
-    c.distOn = switchOn(kDistOn);
-
-    const float cutoffHz = std::min(kCutoffCeilingShareOfRate * rate, blockPlainValue(kCutoff));
-    const float resonance = std::min(0.0085f * blockPlainValue(kRes), 0.85f);
-    const bool filterOn = switchOn(kFilterOn);
-    if (filterOn) lowPass.setCutoff(cutoffHz, resonance);
-    c.filterActive = filterOn && (resonance > kFlatResonance || cutoffHz < kOpenCutoffHz);
-
-    const float amount = 0.01f * blockPlainValue(kAmount);
-    c.phatOn = switchOn(kPhat);
-    c.compActive = switchOn(kCompOn) && amount > 0.0001f;
-    // The constants are only read by an active compressor, so an inactive one
-    // skips their two powers and two exponentials.
-    if (c.compActive) compressor.setAmount(amount, rate);
-
-    c.mixTarget = 0.01f * blockPlainValue(kMix);
-    c.masterOn = switchOn(kMasterOn);
-}
-
 void Grumwell::process(kez::ProcessBlock& block)
 {
     const int32_t numSamples = block.numSamples;
     if (numSamples < 1) return;
-    const bool controlsMoved = valuesStoredSince(controlsSeen) || controlsStale;
-    if (controlsMoved) readControls();
-    // Held in locals: the loops write the host's buffers, which the compiler
-    // must otherwise assume to overlap the members.
-    const Controls& c = controls;
-    const bool distOn = c.distOn;
-    const bool filterActive = c.filterActive;
-    const bool compActive = c.compActive;
-    const bool phatOn = c.phatOn;
-    const bool masterOn = c.masterOn;
-    const float tubeTarget = c.tubeTarget;
-    const float mechTarget = c.mechTarget;
-    const float volumeTarget = c.volumeTarget;
-    const float mixTarget = c.mixTarget;
-    const float phatBlend = compressor.phatBlend;
+    const bool moved = controlsMoved();
+    if (moved) readControls();
+    // Held in locals, each on its own: the loops write the host's buffers,
+    // which the compiler must otherwise assume to overlap the members. (A
+    // copy of the whole record measured more instructions per block on arm64
+    // and x86-64: the compiler then splits the run's loops further.)
+    const bool distOn = controls.distOn;
+    const bool filterActive = controls.filterActive;
+    const bool compActive = controls.compActive;
+    const bool phatOn = controls.phatOn;
+    const bool masterOn = controls.masterOn;
+    const float tubeTarget = controls.tubeTarget;
+    const float mechTarget = controls.mechTarget;
+    const float volumeTarget = controls.volumeTarget;
+    const float mixTarget = controls.mixTarget;
+    const float phatBlend = stages.compressor.phatBlend;
     const float phatDry = 1.0f - phatBlend;
 
-    // A smoother that has settled on its target stays bit for bit where it
-    // is, so the whole block can use its value and the saturation amounts
-    // derived from it without per-sample work. Smoothers that were settled
-    // through the last block still are while no control moved.
-    const bool stillSteady = smoothersSettled && !controlsMoved;
-    const bool steady = stillSteady || (tubeSmoother.settledOn(tubeTarget) && mechSmoother.settledOn(mechTarget) &&
-                                        volumeSmoother.settledOn(volumeTarget) && mixSmoother.settledOn(mixTarget));
-    smoothersSettled = steady;
-    if (!stillSteady && !saturation.madeFor(distOn, tubeSmoother.value, mechSmoother.value))
-        saturation = SaturationAmounts(distOn, tubeSmoother.value, mechSmoother.value);
+    // The block's plan: whether the smoothers hold still, and whether any
+    // stage changes the signal.
+    const bool settled = smoothersHoldStill(moved, distOn, {tubeTarget, mechTarget, volumeTarget, mixTarget});
     float vol = volumeSmoother.value;
     float wetShare = mixSmoother.value;
-
     const Channels io(block);
-    if (steady && !saturation.active && !filterActive && !compActive && io.separable()) {
+    if (passesThrough(settled, filterActive, compActive) && io.separable()) {
         mixUnprocessed(io.inL, io.outL, numSamples, masterOn, wetShare, vol);
         mixUnprocessed(io.inR, io.outR, numSamples, masterOn, wetShare, vol);
         recoverStages();
@@ -196,17 +146,17 @@ void Grumwell::process(kez::ProcessBlock& block)
         // processor other work meanwhile. Settled amounts are the same for the
         // whole run, and a loop that sees them so decides their branches once.
         {
-            Running<StereoBiquad> lowShelf(mechLowShelf);
-            Running<StereoBiquad> highShelf(mechHighShelf);
-            Running<StereoLowPassFilter> filter(lowPass);
+            Running<StereoBiquad> lowShelf(stages.mechLowShelf);
+            Running<StereoBiquad> highShelf(stages.mechHighShelf);
+            Running<StereoLowPassFilter> filter(stages.lowPass);
             const auto saturateAndFilter = [&](int32_t j, const SaturationAmounts& frameAmounts) {
                 if constexpr (kReadWhileSaturating) dry[j] = io.read(start + j);
                 wet[j] = saturate(frameAmounts, dry[j], lowShelf, highShelf);
                 if (filterActive) wet[j] = filter.process(wet[j]);
             };
-            if (steady) {
-                const SaturationAmounts settled = saturation;
-                for (int32_t j = 0; j < count; ++j) saturateAndFilter(j, settled);
+            if (settled) {
+                const SaturationAmounts amounts = saturation;
+                for (int32_t j = 0; j < count; ++j) saturateAndFilter(j, amounts);
             } else {
                 for (int32_t j = 0; j < count; ++j)
                     saturateAndFilter(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
@@ -216,8 +166,8 @@ void Grumwell::process(kez::ProcessBlock& block)
         // One detector for both channels keeps the stereo image in place;
         // phat mode blends in a bass-shelved compressed copy.
         if (compActive) {
-            Running<Compressor> comp(compressor);
-            Running<StereoBiquad> phat(phatShelf);
+            Running<Compressor> comp(stages.compressor);
+            Running<StereoBiquad> phat(stages.phatShelf);
             for (int32_t j = 0; j < count; ++j) {
                 const Stereo compressed = comp.process(wet[j]);
                 wet[j] = phatOn ? phatDry * wet[j] + phatBlend * phat.process(compressed) : compressed;
@@ -226,7 +176,7 @@ void Grumwell::process(kez::ProcessBlock& block)
 
         // Volume scales only the wet signal; master off passes the dry input.
         for (int32_t j = 0; j < count; ++j) {
-            if (!steady) {
+            if (!settled) {
                 vol = volume.next(volumeTarget);
                 wetShare = mix.next(mixTarget);
             }
@@ -234,19 +184,77 @@ void Grumwell::process(kez::ProcessBlock& block)
         }
     }
 
-    if (!steady) {
-        tubeSmoother.value = tube.value;
-        mechSmoother.value = mech.value;
-        volumeSmoother.value = volume.value;
-        mixSmoother.value = mix.value;
-    }
+    if (!settled) keepSmoothed(tube, mech, volume, mix);
     recoverStages();
 }
 
-bool Grumwell::stagesFinite() const
+// Whether the smoothers hold still through the block. A smoother that has
+// settled on its target stays bit for bit where it is, so the whole block
+// can use its value and the saturation's constants derived from it without
+// per-sample work. Smoothers that were settled through the last block still
+// are while no control moved; otherwise the constants are brought up to date.
+inline bool Grumwell::smoothersHoldStill(bool controlsMoved, bool distOn, const SmoothedTargets& targets)
 {
-    return mechLowShelf.stateFinite() && mechHighShelf.stateFinite() && phatShelf.stateFinite() &&
-           lowPass.stateFinite() && compressor.stateFinite();
+    const bool stillSettled = smoothersSettled && !controlsMoved;
+    const bool settled = stillSettled || smoothersOnTargets(targets);
+    smoothersSettled = settled;
+    if (!stillSettled && !saturation.madeFor(distOn, tubeSmoother.value, mechSmoother.value))
+        saturation = SaturationAmounts(distOn, tubeSmoother.value, mechSmoother.value);
+    return settled;
+}
+
+// Only the output stage is left to run: the smoothers hold still and no
+// stage changes the signal.
+inline bool Grumwell::passesThrough(bool settled, bool filterActive, bool compActive) const
+{
+    return settled && !saturation.active && !filterActive && !compActive;
+}
+
+// Where the block's smoothers ended, for the next block to go on from.
+inline void Grumwell::keepSmoothed(const Smoother& tube, const Smoother& mech, const Smoother& volume,
+                                   const Smoother& mix)
+{
+    tubeSmoother.value = tube.value;
+    mechSmoother.value = mech.value;
+    volumeSmoother.value = volume.value;
+    mixSmoother.value = mix.value;
+}
+
+inline bool Grumwell::smoothersOnTargets(const SmoothedTargets& targets) const
+{
+    return tubeSmoother.settledOn(targets.tube) && mechSmoother.settledOn(targets.mech) &&
+           volumeSmoother.settledOn(targets.volume) && mixSmoother.settledOn(targets.mix);
+}
+
+// True when a control was stored since the last block, or the rate changed.
+inline bool Grumwell::controlsMoved() { return valuesStoredSince(controlsSeen) || controlsStale; }
+
+// Runs only after a control moved: the powers, exponentials and tangents of
+// the block's designs are paid then and not in the blocks that follow.
+void Grumwell::readControls()
+{
+    controlsStale = false;
+    Controls& c = controls;
+    c.volumeTarget = decibelsToGain(blockPlainValue(kVolume));
+    c.tubeTarget = 0.01f * blockPlainValue(kTube);
+    c.mechTarget = 0.01f * blockPlainValue(kMech);
+    c.distOn = switchOn(kDistOn);
+
+    const float cutoffHz = std::min(kCutoffCeilingShareOfRate * rate, blockPlainValue(kCutoff));
+    const float resonance = std::min(0.0085f * blockPlainValue(kRes), 0.85f);
+    const bool filterOn = switchOn(kFilterOn);
+    if (filterOn) stages.lowPass.setCutoff(cutoffHz, resonance);
+    c.filterActive = filterOn && (resonance > kFlatResonance || cutoffHz < kOpenCutoffHz);
+
+    const float amount = 0.01f * blockPlainValue(kAmount);
+    c.phatOn = switchOn(kPhat);
+    c.compActive = switchOn(kCompOn) && amount > 0.0001f;
+    // The constants are only read by an active compressor, so an inactive one
+    // skips their two powers and two exponentials.
+    if (c.compActive) stages.compressor.setAmount(amount, rate);
+
+    c.mixTarget = 0.01f * blockPlainValue(kMix);
+    c.masterOn = switchOn(kMasterOn);
 }
 
 // Finite input can still overflow a stage: a resonant filter fed the largest
@@ -256,16 +264,7 @@ bool Grumwell::stagesFinite() const
 // which almost never runs, does not.
 inline void Grumwell::recoverStages()
 {
-    if (!sumFinite(mechLowShelf.state, mechHighShelf.state, phatShelf.state, lowPass.state, compressor.state))
-        [[unlikely]] clearOverflowedStages();
+    if (!stages.sumFinite()) [[unlikely]] clearOverflowedStages();
 }
 
-// Each channel's state recovers on its own.
-void Grumwell::clearOverflowedStages()
-{
-    mechLowShelf.recover();
-    mechHighShelf.recover();
-    phatShelf.recover();
-    lowPass.recover();
-    if (!compressor.stateFinite()) compressor.reset();
-}
+void Grumwell::clearOverflowedStages() { stages.recover(); }

@@ -1,13 +1,11 @@
 // Stereo saturation, resonant low-pass and compressor.
 #pragma once
 
-#include "Biquad.h"
-#include "Compressor.h"
 #include "GrumwellParameters.h"
-#include "LowPassFilter.h"
 #include "Plugin.h"
 #include "Saturation.h"
 #include "Smoother.h"
+#include "Stages.h"
 
 class Grumwell final : public kez::Plugin {
 public:
@@ -19,20 +17,13 @@ public:
     void reset() override;
     void process(kez::ProcessBlock& block) override;
 
-    // True while every filter section and the compressor hold finite state.
-    bool stagesFinite() const;
-
     // Signal state: each filter holds both channels.
     float rate = kDefaultRate;
-    StereoBiquad mechLowShelf;
-    StereoBiquad mechHighShelf;
-    StereoBiquad phatShelf;
-    StereoLowPassFilter lowPass;
+    Stages stages;
     Smoother tubeSmoother;
     Smoother mechSmoother;
     Smoother mixSmoother;
     Smoother volumeSmoother;
-    Compressor compressor;
     // The saturation's constants for the smoothed amounts of the last block
     // that began with them: settled amounts cost no work per block.
     SaturationAmounts saturation;
@@ -52,6 +43,14 @@ private:
         float mixTarget = 0.0f;
         bool masterOn = false;
     };
+    // What the four smoothers move towards in a block.
+    struct SmoothedTargets {
+        float tube;
+        float mech;
+        float volume;
+        float mix;
+    };
+
     Controls controls;
     uint32_t controlsSeen = 0;
     bool controlsStale = true;
@@ -60,7 +59,13 @@ private:
 
     void registerParameters();
     void registerPrograms();
+    [[gnu::always_inline]] inline bool controlsMoved();
     void readControls();
+    [[gnu::always_inline]] inline bool smoothersHoldStill(bool controlsMoved, bool distOn, const SmoothedTargets& targets);
+    [[gnu::always_inline]] inline bool passesThrough(bool settled, bool filterActive, bool compActive) const;
+    [[gnu::always_inline]] inline bool smoothersOnTargets(const SmoothedTargets& targets) const;
+    [[gnu::always_inline]] inline void keepSmoothed(const Smoother& tube, const Smoother& mech, const Smoother& volume,
+                                                    const Smoother& mix);
     // Clears any stage state that is no longer finite. Taken into every
     // block: it is one sum unless a stage overflowed.
     [[gnu::always_inline]] inline void recoverStages();

@@ -80,7 +80,7 @@ void processBlock(Instance& instance, FuzzedDataProvider& in, bool& onlyTameInpu
     const std::vector<float> keptInL = inL, keptInR = inR, keptOutL = outL, keptOutR = outR;
     if (!tame(inL) || !tame(inR)) onlyTameInput = false;
     instance.effect->processReplacing(instance.effect, inputArray, outputArray, frames);
-    require(instance.plugin().stagesFinite(), "a stage holds a non-finite state after a block");
+    require(instance.plugin().stages.finite(), "a stage holds a non-finite state after a block");
 
     if (frames < 1) {
         require(same(inL, keptInL) && same(inR, keptInR) && same(outL, keptOutL) && same(outR, keptOutR),

@@ -148,7 +148,7 @@ TEST(GrumwellShelves, PrepareDesignsTheThreeShelves)
     for (float rate : {44100.0f, 96000.0f, 8000.0f, 300.0f}) {
         Grumwell effect;
         effect.prepare(rate, 256);
-        const StereoBiquad* sections[] = {&effect.mechLowShelf, &effect.mechHighShelf, &effect.phatShelf};
+        const StereoBiquad* sections[] = {&effect.stages.mechLowShelf, &effect.stages.mechHighShelf, &effect.stages.phatShelf};
         for (int i = 0; i < 3; ++i) {
             const Case& c = cases[i];
             SCOPED_TRACE(testing::Message() << c.name << " at " << rate << " Hz");

@@ -42,12 +42,12 @@ TEST(StageRecovery, EveryPoisonedStageStartsAfreshAtTheEndOfTheBlock)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<std::pair<const char*, std::function<void(Grumwell&)>>> poisons = {
-        {"mech low shelf", [&](Grumwell& g) { g.mechLowShelf.state.z1[0] = nan; }},
-        {"mech high shelf", [&](Grumwell& g) { g.mechHighShelf.state.z2[1] = -inf; }},
-        {"phat shelf", [&](Grumwell& g) { g.phatShelf.state.z1[1] = inf; }},
-        {"low-pass", [&](Grumwell& g) { g.lowPass.state.ic2eq[0] = nan; }},
-        {"compressor envelope", [&](Grumwell& g) { g.compressor.state.envelope = inf; }},
-        {"compressor gain", [&](Grumwell& g) { g.compressor.state.gainStep = nan; }},
+        {"mech low shelf", [&](Grumwell& g) { g.stages.mechLowShelf.state.z1[0] = nan; }},
+        {"mech high shelf", [&](Grumwell& g) { g.stages.mechHighShelf.state.z2[1] = -inf; }},
+        {"phat shelf", [&](Grumwell& g) { g.stages.phatShelf.state.z1[1] = inf; }},
+        {"low-pass", [&](Grumwell& g) { g.stages.lowPass.state.ic2eq[0] = nan; }},
+        {"compressor envelope", [&](Grumwell& g) { g.stages.compressor.state.envelope = inf; }},
+        {"compressor gain", [&](Grumwell& g) { g.stages.compressor.state.gainStep = nan; }},
     };
     for (int32_t program = 0; program < kPrograms; ++program) {
         for (const auto& [stage, poison] : poisons) {
@@ -55,9 +55,9 @@ TEST(StageRecovery, EveryPoisonedStageStartsAfreshAtTheEndOfTheBlock)
             Grumwell effect;
             prepareProgram(effect, program);
             poison(effect);
-            ASSERT_FALSE(effect.stagesFinite());
+            ASSERT_FALSE(effect.stages.finite());
             processBlock(effect);
-            EXPECT_TRUE(effect.stagesFinite());
+            EXPECT_TRUE(effect.stages.finite());
         }
     }
 }
@@ -71,7 +71,7 @@ TEST(StageRecovery, ALargestFloatSpikeLeavesNoStageNonFinite)
         Grumwell effect;
         prepareProgram(effect, program);
         processBlock(effect, std::numeric_limits<float>::max());
-        EXPECT_TRUE(effect.stagesFinite());
+        EXPECT_TRUE(effect.stages.finite());
     }
 }
 

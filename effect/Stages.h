@@ -1,0 +1,55 @@
+// The chain's stages that keep a state from block to block, as one value.
+// The list of them is written once, in all(): whatever is done to every
+// stage goes through it.
+#pragma once
+
+#include "Biquad.h"
+#include "Compressor.h"
+#include "LowPassFilter.h"
+#include "Stereo.h"
+
+struct Stages {
+    StereoBiquad mechLowShelf;
+    StereoBiquad mechHighShelf;
+    StereoBiquad phatShelf;
+    StereoLowPassFilter lowPass;
+    Compressor compressor;
+
+private:
+    // The one list of the stages.
+    template <typename Self, typename Operation>
+    static auto all(Self& stages, Operation operation)
+    {
+        return operation(stages.mechLowShelf, stages.mechHighShelf, stages.phatShelf, stages.lowPass,
+                         stages.compressor);
+    }
+
+public:
+    // Clears every state; designs and block constants stay.
+    void reset()
+    {
+        all(*this, [](auto&... stage) { (stage.reset(), ...); });
+    }
+
+    // True while every filter section and the compressor hold finite state.
+    bool finite() const
+    {
+        return all(*this, [](const auto&... stage) { return (stage.stateFinite() && ...); });
+    }
+
+    // A quick look at every state at once: the sum is finite when every
+    // state is, as a NaN or an infinity survives every sum. Finite states
+    // whose sum overflows fail it too; recover() then finds nothing to clear.
+    bool sumFinite() const
+    {
+        const Stereo sum = all(*this, [](const auto&... stage) { return (stage.stateSum() + ...); });
+        return allFinite(sum[0] + sum[1]);
+    }
+
+    // Starts afresh what is no longer finite: each channel of a filter on its
+    // own, the stereo-linked compressor whole.
+    void recover()
+    {
+        all(*this, [](auto&... stage) { (stage.recover(), ...); });
+    }
+};
