@@ -1,11 +1,12 @@
 # An LV2 bundle for the plug-in that kez::createPlugin() makes:
 #
-#   add_lv2_bundle(<target> NAME <name> URI <uri> LIBS <libraries...>)
+#   add_lv2_bundle(<target> NAME <name> LIBS <libraries...>)
 #
 # builds <name>.lv2/ in the build tree: <name>.so (the plug-in library, with
 # the same rules as every format's library and lv2_descriptor as its only
 # export) and manifest.ttl, <name>.ttl and presets.ttl, which a generator
-# writes from the plug-in's own tables at build time. Cross builds run the
+# writes from the plug-in's own tables and identity (URI, version) at build
+# time. Cross builds run the
 # generator under CMAKE_CROSSCOMPILING_EMULATOR. `cmake --install` puts the
 # bundle in lib/lv2/.
 
@@ -27,7 +28,7 @@ else()
 endif()
 
 function(add_lv2_bundle target)
-  cmake_parse_arguments(ARG "" "NAME;URI" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
   set(source ${PROJECT_SOURCE_DIR}/framework/lv2)
   set(bundle ${CMAKE_BINARY_DIR}/${ARG_NAME}.lv2)
 
@@ -36,7 +37,6 @@ function(add_lv2_bundle target)
     SOURCES ${source}/Lv2Entry.cpp ${source}/Lv2Adapter.cpp ${source}/Lv2State.cpp
     LIBS ${ARG_LIBS})
   target_include_directories(${target} SYSTEM PRIVATE ${KEZ_LV2_INCLUDE_DIR})
-  target_compile_definitions(${target} PRIVATE KEZ_LV2_PLUGIN_URI="${ARG_URI}")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_NAME} LIBRARY_OUTPUT_DIRECTORY ${bundle})
 
   set(generator ${target}_describe)
@@ -47,8 +47,7 @@ function(add_lv2_bundle target)
   # a cross build.
   add_custom_command(OUTPUT ${descriptions}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}
-    COMMAND ${generator} ${bundle} ${ARG_URI} ${ARG_NAME}${CMAKE_SHARED_MODULE_SUFFIX} ${ARG_NAME}.ttl
-            ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+    COMMAND ${generator} ${bundle} ${ARG_NAME}${CMAKE_SHARED_MODULE_SUFFIX} ${ARG_NAME}.ttl
     DEPENDS ${generator}
     COMMENT "Describing ${ARG_NAME}.lv2")
   add_custom_target(${target}_descriptions DEPENDS ${descriptions})

@@ -2,6 +2,7 @@
 
 #include "Channels.h"
 #include "OutputLimit.h"
+#include "PluginIdentity.h"
 #include "Running.h"
 #include "TargetChoices.h"
 
@@ -48,10 +49,11 @@ void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool master
 
 Grumwell::Grumwell()
 {
-    effectName = "Grumwell";
-    vendorName = "mirovaset";
-    uniqueId = 0x47773772;  // 'Gw7r'
-    version = 1001;
+    const kez::PluginIdentity& identity = kez::pluginIdentity();
+    effectName = identity.name;
+    vendorName = identity.vendor;
+    uniqueId = identity.vst2UniqueId;
+    version = kez::versionNumber(identity.version);
     // Both outputs are written in full in every block.
     writesEveryOutput = true;
     registerParameters();

@@ -1,7 +1,8 @@
 // Writes a bundle's descriptions at build time from the plug-in itself:
-//   lv2-describe OUTPUT_DIR URI BINARY PLUGIN_TTL MINOR MICRO
-// The plug-in is the one kez::createPlugin() makes, so its tables are read
-// from the same code the library runs.
+//   lv2-describe OUTPUT_DIR BINARY PLUGIN_TTL
+// The plug-in is the one kez::createPlugin() makes and its URI and version
+// are those of its identity, so all of it is read from the same code the
+// library runs.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "../PluginFactory.h"
+#include "../PluginIdentity.h"
 #include "Lv2Description.h"
 
 namespace {
@@ -26,20 +28,21 @@ void writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR URI BINARY PLUGIN_TTL MINOR_VERSION MICRO_VERSION\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR BINARY PLUGIN_TTL\n", argv[0]);
         return 2;
     }
     try {
         const std::unique_ptr<kez::Plugin> plugin(kez::createPlugin());
         const std::string dir = argv[1];
+        const kez::PluginIdentity& identity = kez::pluginIdentity();
         kez::lv2::BundleInfo bundle;
-        bundle.uri = argv[2];
-        bundle.binary = argv[3];
-        bundle.pluginFile = argv[4];
+        bundle.uri = identity.lv2Uri;
+        bundle.binary = argv[2];
+        bundle.pluginFile = argv[3];
         bundle.presetsFile = "presets.ttl";
-        bundle.minorVersion = std::stoi(argv[5]);
-        bundle.microVersion = std::stoi(argv[6]);
+        bundle.minorVersion = identity.version.minor;
+        bundle.microVersion = identity.version.micro;
         writeFile(dir + "/manifest.ttl", kez::lv2::manifestTtl(*plugin, bundle));
         writeFile(dir + "/" + bundle.pluginFile, kez::lv2::pluginTtl(*plugin, bundle));
         writeFile(dir + "/" + bundle.presetsFile, kez::lv2::presetsTtl(*plugin, bundle));

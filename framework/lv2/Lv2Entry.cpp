@@ -1,19 +1,16 @@
-// The library's one export. The plug-in's URI comes from the build, which
-// hands the same URI to the generator of the bundle's descriptions.
+// The library's one export. The plug-in's URI is the one its identity holds,
+// which the generator of the bundle's descriptions writes too.
 #include <cstring>
 
 #include "../PluginFactory.h"
+#include "../PluginIdentity.h"
 #include "Lv2Adapter.h"
-
-#ifndef KEZ_LV2_PLUGIN_URI
-#error "KEZ_LV2_PLUGIN_URI must name the plug-in's URI"
-#endif
 
 namespace {
 
 LV2_Handle instantiateEffect(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features)
 {
-    return kez::lv2::instantiate(kez::createPlugin, KEZ_LV2_PLUGIN_URI, sampleRate, features);
+    return kez::lv2::instantiate(kez::createPlugin, kez::pluginIdentity().lv2Uri, sampleRate, features);
 }
 
 const void* extensionData(const char* uri)
@@ -22,14 +19,13 @@ const void* extensionData(const char* uri)
     return nullptr;
 }
 
-const LV2_Descriptor kDescriptor = {
-    KEZ_LV2_PLUGIN_URI,   instantiateEffect,    kez::lv2::connectPort, kez::lv2::activate,
-    kez::lv2::run,        kez::lv2::deactivate, kez::lv2::cleanup,     extensionData,
-};
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(uint32_t index)
 {
-    return index == 0 ? &kDescriptor : nullptr;
+    static const LV2_Descriptor descriptor = {
+        kez::pluginIdentity().lv2Uri, instantiateEffect,    kez::lv2::connectPort, kez::lv2::activate,
+        kez::lv2::run,                kez::lv2::deactivate, kez::lv2::cleanup,     extensionData,
+    };
+    return index == 0 ? &descriptor : nullptr;
 }

@@ -1,6 +1,5 @@
-// What a VST 3 host stores about the plug-in in its projects and preset
-// files. The effect defines it beside its factory; once released, the
-// identifiers never change, or hosts lose every saved instance.
+// The plug-in's identity as the VST 3 factory and processor hand it to a
+// host, taken from pluginIdentity().
 #pragma once
 
 #include "Vst3Types.h"

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "../PluginFactory.h"
 #include "../Plugin.h"
+#include "../PluginIdentity.h"
 #include "Vst3ClassIdentity.h"
 #include "Vst3Controller.h"
 #include "Vst3Processor.h"
@@ -23,48 +25,51 @@ constexpr const char* kInterfaceVersion = "VST 3.7.14";
 
 enum ClassIndex : int32_t { kProcessorClass, kControllerClass, kClassCount };
 
-// What a host shows of a class, read from a short-lived instance of the
-// plug-in: its name, vendor and version are set by its constructor.
-struct ClassText {
-    std::string name;
-    std::string vendor;
-    std::string version;
-};
-
-// The plug-in's integer version as Major.Minor.Sub: 1001 is 1.0.1.
-std::string versionText(int32_t version)
-{
-    if (version < 0) version = 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d.%d.%d", static_cast<int>(version / 1000), static_cast<int>(version / 100 % 10),
-                  static_cast<int>(version % 100));
-    return text;
-}
-
-ClassText describeClass(int32_t index)
-{
-    const std::unique_ptr<Plugin> plugin(createPlugin());
-    ClassText text;
-    text.name = plugin->effectName != nullptr ? plugin->effectName : "";
-    if (index == kControllerClass) text.name += " Controller";
-    text.vendor = plugin->vendorName != nullptr ? plugin->vendorName : "";
-    text.version = versionText(plugin->version);
-    return text;
-}
-
-const Tuid& classId(int32_t index)
-{
-    return index == kProcessorClass ? classIdentity().processorId : classIdentity().controllerId;
-}
-
-const char* category(int32_t index) { return index == kProcessorClass ? kAudioModuleClass : kComponentControllerClass; }
-
-// The two classes can run apart; the subcategories describe the effect.
-uint32_t classFlags(int32_t index) { return index == kProcessorClass ? kComponentDistributable : 0; }
-
-const char* subCategories(int32_t index) { return index == kProcessorClass ? classIdentity().subCategories : ""; }
-
 bool validClass(int32_t index) { return index >= 0 && index < kClassCount; }
+
+// The plug-in's version as hosts show it, Major.Minor.Micro.
+std::string versionText(const PluginVersion& version)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%d.%d.%d", static_cast<int>(version.major), static_cast<int>(version.minor),
+                  static_cast<int>(version.micro));
+    return text;
+}
+
+// Copies ASCII text into a record's field, whichever character type the
+// record uses.
+void copyField(char* destination, size_t capacity, const std::string& text)
+{
+    copyText(destination, capacity, text.c_str());
+}
+void copyField(char16* destination, size_t capacity, const std::string& text)
+{
+    copyUtf16(destination, capacity, text.c_str());
+}
+
+// One class's record, in whichever of the three forms the host asks: the
+// first carries only id, cardinality, category and name; the others add
+// flags, subcategories, vendor and versions. The two classes can run apart;
+// the subcategories describe the effect.
+template <typename Info>
+void fillClassInfo(Info& info, int32_t index)
+{
+    const PluginIdentity& identity = pluginIdentity();
+    const bool processor = index == kProcessorClass;
+    std::memset(&info, 0, sizeof info);
+    const Tuid& id = processor ? classIdentity().processorId : classIdentity().controllerId;
+    std::memcpy(info.cid, id.bytes, sizeof info.cid);
+    info.cardinality = kManyInstances;
+    copyText(info.category, sizeof info.category, processor ? kAudioModuleClass : kComponentControllerClass);
+    copyField(info.name, std::size(info.name), std::string(identity.name) + (processor ? "" : " Controller"));
+    if constexpr (!std::is_same_v<Info, PClassInfo>) {
+        info.classFlags = processor ? kComponentDistributable : 0;
+        copyText(info.subCategories, sizeof info.subCategories, processor ? classIdentity().subCategories : "");
+        copyField(info.vendor, std::size(info.vendor), identity.vendor);
+        copyField(info.version, std::size(info.version), versionText(identity.version));
+        copyField(info.interfaceVersion, std::size(info.interfaceVersion), kInterfaceVersion);
+    }
+}
 
 class Factory final : public IPluginFactory3 {
 public:
@@ -92,76 +97,17 @@ public:
     tresult getFactoryInfo(PFactoryInfo* info) override
     {
         if (info == nullptr) return kInvalidArgument;
-        try {
-            const ClassText text = describeClass(kProcessorClass);
-            std::memset(info, 0, sizeof *info);
-            copyText(info->vendor, sizeof info->vendor, text.vendor.c_str());
-            info->flags = kFactoryUnicode;
-            return kResultOk;
-        } catch (...) {
-            return kOutOfMemory;
-        }
+        std::memset(info, 0, sizeof *info);
+        copyText(info->vendor, sizeof info->vendor, pluginIdentity().vendor);
+        info->flags = kFactoryUnicode;
+        return kResultOk;
     }
 
     int32_t countClasses() override { return kClassCount; }
 
-    tresult getClassInfo(int32_t index, PClassInfo* info) override
-    {
-        if (info == nullptr || !validClass(index)) return kInvalidArgument;
-        try {
-            const ClassText text = describeClass(index);
-            std::memset(info, 0, sizeof *info);
-            std::memcpy(info->cid, classId(index).bytes, sizeof info->cid);
-            info->cardinality = kManyInstances;
-            copyText(info->category, sizeof info->category, category(index));
-            copyText(info->name, sizeof info->name, text.name.c_str());
-            return kResultOk;
-        } catch (...) {
-            return kOutOfMemory;
-        }
-    }
-
-    tresult getClassInfo2(int32_t index, PClassInfo2* info) override
-    {
-        if (info == nullptr || !validClass(index)) return kInvalidArgument;
-        try {
-            const ClassText text = describeClass(index);
-            std::memset(info, 0, sizeof *info);
-            std::memcpy(info->cid, classId(index).bytes, sizeof info->cid);
-            info->cardinality = kManyInstances;
-            copyText(info->category, sizeof info->category, category(index));
-            copyText(info->name, sizeof info->name, text.name.c_str());
-            info->classFlags = classFlags(index);
-            copyText(info->subCategories, sizeof info->subCategories, subCategories(index));
-            copyText(info->vendor, sizeof info->vendor, text.vendor.c_str());
-            copyText(info->version, sizeof info->version, text.version.c_str());
-            copyText(info->interfaceVersion, sizeof info->interfaceVersion, kInterfaceVersion);
-            return kResultOk;
-        } catch (...) {
-            return kOutOfMemory;
-        }
-    }
-
-    tresult getClassInfoUnicode(int32_t index, PClassInfoW* info) override
-    {
-        if (info == nullptr || !validClass(index)) return kInvalidArgument;
-        try {
-            const ClassText text = describeClass(index);
-            std::memset(info, 0, sizeof *info);
-            std::memcpy(info->cid, classId(index).bytes, sizeof info->cid);
-            info->cardinality = kManyInstances;
-            copyText(info->category, sizeof info->category, category(index));
-            copyUtf16(info->name, std::size(info->name), text.name.c_str());
-            info->classFlags = classFlags(index);
-            copyText(info->subCategories, sizeof info->subCategories, subCategories(index));
-            copyUtf16(info->vendor, std::size(info->vendor), text.vendor.c_str());
-            copyUtf16(info->version, std::size(info->version), text.version.c_str());
-            copyUtf16(info->interfaceVersion, std::size(info->interfaceVersion), kInterfaceVersion);
-            return kResultOk;
-        } catch (...) {
-            return kOutOfMemory;
-        }
-    }
+    tresult getClassInfo(int32_t index, PClassInfo* info) override { return classInfo(index, info); }
+    tresult getClassInfo2(int32_t index, PClassInfo2* info) override { return classInfo(index, info); }
+    tresult getClassInfoUnicode(int32_t index, PClassInfoW* info) override { return classInfo(index, info); }
 
     tresult createInstance(const char* cid, const char* iid, void** object) override
     {
@@ -192,6 +138,18 @@ public:
     tresult setHostContext(FUnknown*) override { return kResultOk; }
 
 private:
+    template <typename Info>
+    static tresult classInfo(int32_t index, Info* info)
+    {
+        if (info == nullptr || !validClass(index)) return kInvalidArgument;
+        try {
+            fillClassInfo(*info, index);
+            return kResultOk;
+        } catch (...) {
+            return kOutOfMemory;
+        }
+    }
+
     std::atomic<uint32_t> references{0};
 };
 

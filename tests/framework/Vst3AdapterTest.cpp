@@ -6,15 +6,26 @@
 #include <memory>
 #include <vector>
 
+#include "PluginIdentity.h"
 #include "TestEffect.h"
-#include "vst3/Vst3ClassIdentity.h"
 #include "vst3/Vst3Controller.h"
 #include "vst3/Vst3Processor.h"
 #include "vst3/Vst3Text.h"
 
-const kez::vst3::ClassIdentity& kez::vst3::classIdentity()
+// The VST 3 classes need an identity; the tests here never read it.
+const kez::PluginIdentity& kez::pluginIdentity()
 {
-    static constexpr ClassIdentity identity{makeTuid(1, 2, 3, 4), makeTuid(5, 6, 7, 8), "Fx"};
+    static constexpr PluginIdentity identity{
+        .name = "Test Effect",
+        .vendor = "Kez Test Vendor",
+        .version = {1, 2, 34},
+        .vst2UniqueId = 0x4B657A54,  // 'KezT'
+        .vst3ProcessorId = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        .vst3ControllerId = {{17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}},
+        .vst3SubCategories = "Fx",
+        .lv2Uri = "urn:kez:test-effect",
+        .clapId = "org.example.kez-test-effect",
+    };
     return identity;
 }
 
