@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "../Parameter.h"
 #include "Vst3Parameters.h"
 #include "Vst3StateStream.h"
 #include "Vst3Text.h"
 
 namespace kez::vst3 {
-
-namespace {
-
-float unitClamp(float x)
-{
-    if (x > 1.0f) return 1.0f;
-    if (x < 0.0f) return 0.0f;
-    return x;
-}
-
-}  // namespace
 
 Controller* Controller::create(std::unique_ptr<Plugin> view) { return new Controller(std::move(view)); }
 
@@ -120,7 +110,7 @@ tresult Controller::getParamValueByString(ParamID id, char16* text, ParamValue& 
             const Parameter& parameter = view->parameter(static_cast<int32_t>(id));
             float plain = 0.0f;
             if (!parameter.parseText(typed.c_str(), plain)) return kResultFalse;
-            normalized = unitClamp(parameter.toNormalized(plain));
+            normalized = clampUnit(parameter.toNormalized(plain));
             return kResultOk;
         }
         if (isProgramParameter(*view, id)) {
@@ -149,7 +139,7 @@ ParamValue Controller::normalizedParamToPlain(ParamID id, ParamValue normalized)
 ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plain)
 {
     if (isPluginParameter(*view, id))
-        return unitClamp(view->parameter(static_cast<int32_t>(id)).toNormalized(static_cast<float>(plain)));
+        return clampUnit(view->parameter(static_cast<int32_t>(id)).toNormalized(static_cast<float>(plain)));
     if (isProgramParameter(*view, id)) {
         if (!(plain > 0.0)) return 0.0;
         if (plain >= view->numPrograms() - 1) return 1.0;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "GrumwellParameters.h"
 #include "PluginLibrary.h"
 #include "vst2/Vst2Abi.h"
 
@@ -51,21 +52,9 @@ inline intptr_t answerAsHost(AEffect* effect, int32_t opcode, int32_t, intptr_t,
     return 0;
 }
 
-// Plugin parameter indexes, in the order the host sees them.
-enum Param : int32_t {
-    kVolume,
-    kTube,
-    kMech,
-    kDistOn,
-    kCutoff,
-    kRes,
-    kFilterOn,
-    kAmount,
-    kPhat,
-    kCompOn,
-    kMix,
-    kMasterOn,
-};
+// Parameter indexes from the effect's one table.
+using Param = grumwell::ParameterIndex;
+using enum grumwell::ParameterIndex;
 
 struct Stereo {
     std::vector<float> left;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GrumwellParameters.h"
 #include "Vst3Module.h"
 
 namespace vst3test {
@@ -20,22 +21,10 @@ inline const Module& bundle()
     return *module;
 }
 
-// Parameter ids, which are the parameter indexes.
-enum Param : uint32_t {
-    kVolume,
-    kTube,
-    kMech,
-    kDistOn,
-    kCutoff,
-    kRes,
-    kFilterOn,
-    kAmount,
-    kPhat,
-    kCompOn,
-    kMix,
-    kMasterOn,
-    kProgram,  // the program-change parameter after the twelve
-};
+// Parameter ids are the indexes of the effect's one table; the
+// program-change parameter follows the last of them.
+using enum grumwell::ParameterIndex;
+inline constexpr uint32_t kProgram = grumwell::kNumParameters;
 
 inline std::u16string utf16(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
