@@ -150,7 +150,7 @@ void Grumwell::process(kez::ProcessBlock& block)
 {
     const int32_t numSamples = block.numSamples;
     if (numSamples < 1) return;
-    const bool controlsMoved = valuesStoredSince(controlsSeen) || controlsStale;
+    const bool controlsMoved = block.valuesMoved || controlsStale;
     if (controlsMoved) readControls();
     // Held in locals: the loops write the host's buffers, which the compiler
     // must otherwise assume to overlap the members.

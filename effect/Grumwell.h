@@ -56,7 +56,6 @@ private:
         bool masterOn = false;
     };
     Controls controls;
-    uint32_t controlsSeen = 0;
     bool controlsStale = true;
     // The smoothers held still through the last block.
     bool smoothersSettled = false;
