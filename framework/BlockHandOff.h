@@ -47,7 +47,7 @@ inline void runBlock(Plugin& plugin, ProcessBlock& block)
     // writes, so it waits for a load that saw a request.
     const bool resetNow = plugin.pendingReset.load(std::memory_order_relaxed) &&
                           plugin.pendingReset.exchange(false, std::memory_order_acq_rel);
-    plugin.refreshSnapshot();
+    const bool valuesMoved = plugin.refreshSnapshot();
     plugin.prepareIfNeeded(numSamples);
     if (resetNow) plugin.reset();
     if (numSamples > plugin.maxFrames) plugin.maxFrames = numSamples;
@@ -61,8 +61,7 @@ inline void runBlock(Plugin& plugin, ProcessBlock& block)
     block.events = plugin.midiIn;
     block.numEvents = plugin.midiInCount;
     block.sampleRate = plugin.sampleRateHz;
-    block.valuesMoved = plugin.snapshotMoved;
-    plugin.snapshotMoved = false;
+    block.valuesMoved = valuesMoved;
 
     if (!plugin.writesEveryOutput)
         silenceSeparateOutputs(block.inputs, plugin.numInputs, block.outputs, plugin.numOutputs, numSamples);

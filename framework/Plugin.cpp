@@ -9,7 +9,10 @@ static_assert(std::atomic<float>::is_always_lock_free, "value cells must be lock
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
-Plugin::Plugin() = default;
+Plugin::Plugin()
+    : midiQueues(new MidiMessage[2 * kMaxMidiEvents]), midiIn(midiQueues.get()), midiOut(midiIn + kMaxMidiEvents)
+{
+}
 
 Plugin::~Plugin() = default;
 
@@ -109,7 +112,6 @@ void Plugin::takeSnapshot()
 {
     for (size_t i = 0; i < snapshot.size(); ++i)
         snapshot[i] = parameters[i].toPlain(values[i]->load(std::memory_order_relaxed));
-    snapshotMoved = true;
 }
 
 bool Plugin::receiveMidi(const MidiMessage& message)

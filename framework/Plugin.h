@@ -143,15 +143,17 @@ private:
     friend void runBlock(Plugin& plugin, ProcessBlock& block);
 
     void store(int32_t index, float normalized);
-    // Takes the snapshot anew when a value was stored since the last one.
+    // Takes the snapshot anew when a value was stored since the last one, and
+    // says whether it did.
     // The acquire pairs with the stores' release, so the cells read here are
     // at least as new as the count; a store racing with it is seen next time.
-    void refreshSnapshot()
+    bool refreshSnapshot()
     {
         const uint32_t stores = valueStores.load(std::memory_order_acquire);
-        if (stores == snapshotStores) return;
+        if (stores == snapshotStores) return false;
         snapshotStores = stores;
         takeSnapshot();
+        return true;
     }
     void takeSnapshot();
     // The lazy prepare: the first activation or block after a setting
@@ -167,10 +169,10 @@ private:
     // Counts the stores into value cells.
     std::atomic<uint32_t> valueStores{0};
     // The plain values the effect reads, and the store count they reflect;
-    // only the thread that activates or processes touches them.
+    // only the thread that activates or processes touches them. No count
+    // matches at first, so the first block reads every value.
     std::vector<float> snapshot;
-    uint32_t snapshotStores = 0;
-    bool snapshotMoved = true;
+    uint32_t snapshotStores = ~0u;
 
     int32_t selectedProgram = 0;
     std::vector<uint8_t> chunkBuffer;
@@ -180,9 +182,14 @@ private:
     bool prepared = false;
     std::atomic<bool> pendingReset{false};
 
-    MidiMessage midiIn[kMaxMidiEvents] = {};
+    // Both MIDI queues in one allocation beside the object rather than in
+    // it: inside, they would put the effect's own members 16 KiB from the
+    // object's start, where the ARM builds reach each of them through an
+    // extra base register.
+    std::unique_ptr<MidiMessage[]> midiQueues;
+    MidiMessage* midiIn = nullptr;
     int32_t midiInCount = 0;
-    MidiMessage midiOut[kMaxMidiEvents] = {};
+    MidiMessage* midiOut = nullptr;
     int32_t midiOutCount = 0;
 };
 
