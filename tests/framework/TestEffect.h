@@ -213,10 +213,12 @@ private:
     static Parameter continuous(const char* id, const char* name, const char* unit, float minValue,
                                 float maxValue, float defaultValue, int32_t decimals)
     {
+        // Moved in from new strings: GCC 12 at -O3 on armhf flags assigning
+        // the texts in place (-Wrestrict), though they never overlap.
         Parameter p;
-        p.id = id;
-        p.name = name;
-        p.unit = unit;
+        p.id = std::string(id);
+        p.name = std::string(name);
+        p.unit = std::string(unit);
         p.minValue = minValue;
         p.maxValue = maxValue;
         p.defaultValue = defaultValue;
