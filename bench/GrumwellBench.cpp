@@ -122,7 +122,7 @@ void BM_DecayIntoSubnormals(benchmark::State& state)
     constexpr int32_t kBlock = 256;
     Instance instance;
     configure(instance, 5, kBlock);
-    auto* plugin = static_cast<kez::Plugin*>(instance.effect->object);
+    auto* plugin = kez::vst::pluginOf(instance.effect);
     std::vector<float> left(kBlock, 0.0f), right(kBlock, 0.0f), outLeft(kBlock), outRight(kBlock);
     float* inputs[2] = {left.data(), right.data()};
     float* outputs[2] = {outLeft.data(), outRight.data()};

@@ -95,7 +95,7 @@ void Grumwell::process(kez::ProcessBlock& block)
 {
     const int32_t numSamples = block.numSamples;
     if (numSamples < 1) return;
-    const bool moved = controlsMoved();
+    const bool moved = controlsMoved(block);
     if (moved) readControls();
     // Held in locals, each on its own: the loops write the host's buffers,
     // which the compiler must otherwise assume to overlap the members. (A
@@ -229,7 +229,7 @@ inline bool Grumwell::smoothersOnTargets(const SmoothedTargets& targets) const
 }
 
 // True when a control was stored since the last block, or the rate changed.
-inline bool Grumwell::controlsMoved() { return valuesStoredSince(controlsSeen) || controlsStale; }
+inline bool Grumwell::controlsMoved(const kez::ProcessBlock& block) { return block.valuesMoved || controlsStale; }
 
 // Runs only after a control moved: the powers, exponentials and tangents of
 // the block's designs are paid then and not in the blocks that follow.

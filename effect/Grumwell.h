@@ -52,14 +52,13 @@ private:
     };
 
     Controls controls;
-    uint32_t controlsSeen = 0;
     bool controlsStale = true;
     // The smoothers held still through the last block.
     bool smoothersSettled = false;
 
     void registerParameters();
     void registerPrograms();
-    [[gnu::always_inline]] inline bool controlsMoved();
+    [[gnu::always_inline]] inline bool controlsMoved(const kez::ProcessBlock& block);
     void readControls();
     [[gnu::always_inline]] inline bool smoothersHoldStill(bool controlsMoved, bool distOn, const SmoothedTargets& targets);
     [[gnu::always_inline]] inline bool passesThrough(bool settled, bool filterActive, bool compActive) const;

@@ -122,14 +122,14 @@ void Plugin::addProgram(const char* name, std::vector<float>&& plainValues)
 void Plugin::setProgram(int32_t index)
 {
     if (index < 0 || index >= numPrograms()) return;
-    currentProgram = index;
+    selectedProgram = index;
     const std::vector<float>& plains = programs[static_cast<size_t>(index)].plainValues;
     const size_t count = std::min(parameters.size(), plains.size());
     for (size_t i = 0; i < count; ++i) {
         const float n = normalizedFor(parameters[i], plains[i]);
         if (!std::isnan(n)) store(static_cast<int32_t>(i), n);
     }
-    programChanged.store(true, std::memory_order_release);
+    pendingReset.store(true, std::memory_order_release);
 }
 
 std::span<const uint8_t> Plugin::getChunk()
@@ -184,7 +184,7 @@ bool Plugin::setChunk(const uint8_t* data, size_t size)
         const uint32_t extraSize = readU32(data + end);
         if (extraSize != 0 && size - end - 4 >= extraSize) loadExtraState(data + end + 4, extraSize);
     }
-    programChanged.store(true, std::memory_order_release);
+    pendingReset.store(true, std::memory_order_release);
     return true;
 }
 

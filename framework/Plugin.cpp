@@ -2,13 +2,17 @@
 
 #include <cmath>
 
+
 namespace kez {
 
 static_assert(std::atomic<float>::is_always_lock_free, "value cells must be lock-free on every target");
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
-Plugin::Plugin() = default;
+Plugin::Plugin()
+    : midiQueues(new MidiMessage[2 * kMaxMidiEvents]), midiIn(midiQueues.get()), midiOut(midiIn + kMaxMidiEvents)
+{
+}
 
 Plugin::~Plugin() = default;
 
@@ -27,9 +31,8 @@ int32_t Plugin::addParameter(const Parameter& descriptor)
     auto cell = std::make_unique<std::atomic<float>>(descriptor.toNormalized(descriptor.defaultValue));
     parameters.reserve(parameters.size() + 1);
     values.reserve(values.size() + 1);
-    plainCache.reserve(plainCache.size() + 1);
-    const float normalized = cell->load(std::memory_order_relaxed);
-    plainCache.push_back({cell.get(), std::bit_cast<uint32_t>(normalized), copy.toPlain(normalized)});
+    snapshot.reserve(snapshot.size() + 1);
+    snapshot.push_back(copy.toPlain(cell->load(std::memory_order_relaxed)));
     values.push_back(std::move(cell));
     parameters.push_back(std::move(copy));
     return numParameters() - 1;
@@ -81,22 +84,41 @@ std::string Plugin::parameterText(int32_t index, float plain)
 // A rate of 0 would silence the filters and a NaN everything, until the host
 // happened to send a sane one; below 1 kHz or above 1.536 MHz no filter
 // design holds. Written so that a NaN fails the test.
-bool Plugin::setSampleRate(double rate)
+bool Plugin::setSampleRate(double newRate)
 {
-    if (!(rate >= kMinSampleRate && rate <= kMaxSampleRate)) return false;
-    sampleRate = rate;
+    if (!(newRate >= kMinSampleRate && newRate <= kMaxSampleRate)) return false;
+    sampleRateHz = newRate;
     prepared = false;
     return true;
 }
 
-void Plugin::resume()
+void Plugin::setMaxBlockSize(int32_t frames)
 {
-    if (!prepared) {
-        prepare(sampleRate, blockSize);
-        prepared = true;
-    }
-    reset();
-    midiInCount = 0;  // what arrived while suspended belongs to no block
+    maxFrames = frames;
+    prepared = false;
+}
+
+void Plugin::activate()
+{
+    refreshSnapshot();
+    prepareIfNeeded(maxFrames);
+    pendingReset.store(true, std::memory_order_release);
+    midiInCount = 0;
+}
+
+// Every value at once: stores come seldom next to blocks, and remembering
+// which value moved would cost a comparison per value on every refresh.
+void Plugin::takeSnapshot()
+{
+    for (size_t i = 0; i < snapshot.size(); ++i)
+        snapshot[i] = parameters[i].toPlain(values[i]->load(std::memory_order_relaxed));
+}
+
+bool Plugin::receiveMidi(const MidiMessage& message)
+{
+    if (midiInCount >= kMaxMidiEvents) return false;
+    midiIn[midiInCount++] = message;
+    return true;
 }
 
 bool Plugin::sendMidi(const MidiMessage& message)

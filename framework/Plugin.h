@@ -1,10 +1,9 @@
 // The framework's abstract plug-in: one object per instance a host creates.
-// The host never sees it; the VST 2.4 adapter builds the record the host
-// talks to and forwards every call here.
+// The host never sees it: each format's adapter translates its host's calls
+// into the methods below, and every block into runBlock() (BlockHandOff.h).
 #pragma once
 
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,14 +17,9 @@
 
 namespace kez {
 
-namespace vst {
-struct AEffect;
-template <int Capacity>
-struct EventList;
-using VstEvents = EventList<2>;
-using audioMasterCallback = intptr_t (*)(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                                         void* ptr, float opt);
-}  // namespace vst
+class Plugin;
+// One host block through the effect, the same for every format (BlockHandOff.h).
+inline void runBlock(Plugin& plugin, ProcessBlock& block);
 
 class Plugin {
 public:
@@ -35,13 +29,13 @@ public:
     Plugin& operator=(const Plugin&) = delete;
 
     // Called before the first block and after any change of sample rate or
-    // block size, on the thread that resumes or processes, never during a
+    // block size, on the thread that activates or processes, never during a
     // block. May allocate; must not call back into the host.
     virtual void prepare(double sampleRate, int32_t blockSize);
 
-    // Clears the running signal state. Called on resume and, on the audio
-    // thread, before the first block after a program or chunk was loaded.
-    // Must not allocate or lock.
+    // Clears the running signal state. Called on the audio thread before the
+    // first block after an activation or a program or chunk load, and from
+    // prepare. Must not allocate or lock.
     virtual void reset();
 
     // One host block on the audio thread. Must not allocate, lock or block.
@@ -67,85 +61,64 @@ public:
     int32_t numParameters() const { return static_cast<int32_t>(parameters.size()); }
     const Parameter& parameter(int32_t index) const { return parameters[static_cast<size_t>(index)]; }
     float normalizedValue(int32_t index) const;
-    // The caller passes a valid index.
+    // The caller passes a valid index; any thread.
     float plainValue(int32_t index) const;
-    // plainValue(index) for the block being processed. The mapping runs again
-    // only when the cell changed since the last call, so a control that did
-    // not move costs a load and a compare instead of a power or a library
-    // call. Only prepare, reset and process call it, never two at once: the
-    // remembered values are theirs.
-    float blockPlainValue(int32_t index)
-    {
-        PlainCache& cache = plainCache[static_cast<size_t>(index)];
-        const float normalized = cache.cell->load(std::memory_order_relaxed);
-        if (std::bit_cast<uint32_t>(normalized) != cache.normalizedBits) {
-            cache.normalizedBits = std::bit_cast<uint32_t>(normalized);
-            cache.plain = parameters[static_cast<size_t>(index)].toPlain(normalized);
-        }
-        return cache.plain;
-    }
-    // True when a value was stored since `seen` was taken, which then follows
-    // the newest store: the audio thread skips reading controls that did not
-    // move. A store racing with the check is seen by the next block.
-    bool valuesStoredSince(uint32_t& seen)
-    {
-        const uint32_t now = valueStores.load(std::memory_order_acquire);
-        if (now == seen) return false;
-        seen = now;
-        return true;
-    }
+    // The plain value for the block being processed, from the snapshot the
+    // block path takes when a value was stored since the last block (see
+    // ProcessBlock::valuesMoved). Only prepare, reset and process read it.
+    float blockPlainValue(int32_t index) const { return snapshot[static_cast<size_t>(index)]; }
     void setNormalized(int32_t index, float value);
     void setPlain(int32_t index, float plain);
     std::string parameterText(int32_t index);
     // The display text the parameter would have at `plain`; host thread.
     std::string parameterText(int32_t index, float plain);
 
-    // Programs and the state chunk.
+    // Programs and the state chunk. Loading either resets the effect before
+    // its next block.
     void addProgram(const char* name, std::vector<float>&& plainValues);
     int32_t numPrograms() const { return static_cast<int32_t>(programs.size()); }
     const Program& program(int32_t index) const { return programs[static_cast<size_t>(index)]; }
+    int32_t currentProgram() const { return selectedProgram; }
     void setProgram(int32_t index);
+    // The chunk stays valid until the next call.
     std::span<const uint8_t> getChunk();
     bool setChunk(const uint8_t* data, size_t size);
 
+    // Lifecycle, on the host's set-up thread unless said otherwise. Settings
+    // are stored and take effect at the next activation or block.
+
     // The host's sample rate, taken only when it is finite and between
     // kMinSampleRate and kMaxSampleRate; otherwise the previous rate stays
-    // and the answer is false. Takes effect at the next prepare.
+    // and the answer is false.
     bool setSampleRate(double rate);
+    double sampleRate() const { return sampleRateHz; }
     static constexpr double kMinSampleRate = 1000.0;
     static constexpr double kMaxSampleRate = 1536000.0;
+    // The largest block the host announces; one that is not positive lets the
+    // first block decide.
+    void setMaxBlockSize(int32_t frames);
+    int32_t maxBlockSize() const { return maxFrames; }
+    // Processing switched on: the effect is prepared here, off the audio
+    // thread, and reset before its next block, after the values the host sets
+    // meanwhile, so that they take effect at once instead of gliding there.
+    // MIDI received while switched off belongs to no block and is dropped.
+    void activate();
+    // True until the block path has reset the effect after a load or an
+    // activation.
+    bool resetPending() const { return pendingReset.load(std::memory_order_acquire); }
 
-    // Processing switched on by the host.
-    void resume();
-
-    // What every format's block path does before a block of numSamples (at
-    // least 1) frames, on the audio thread with flush-to-zero already on:
-    // the lazy prepare, a pending reset after a program or chunk load, and
-    // the growth of blockSize. Inline: every block of every format starts here.
-    void beginBlock(int32_t numSamples)
+    // MIDI. An adapter queues what its host sends for the next block; the
+    // effect sends during process(), and an adapter whose host takes MIDI
+    // passes outgoingMidi() on after the block when sendsMidi is set. Both
+    // answer false when their queue is full.
+    bool receiveMidi(const MidiMessage& message);
+    bool sendMidi(const MidiMessage& message);
+    std::span<const MidiMessage> outgoingMidi() const
     {
-        if (!prepared) {
-            prepare(sampleRate, blockSize > 0 ? blockSize : numSamples);
-            prepared = true;
-        }
-        // The exchange writes, so it waits for a load that saw a change.
-        if (programChanged.load(std::memory_order_relaxed) &&
-            programChanged.exchange(false, std::memory_order_acq_rel))
-            reset();
-        if (numSamples > blockSize) blockSize = numSamples;
+        return {midiOut, static_cast<size_t>(midiOutCount)};
     }
 
-    // The VST 2.4 block driver and MIDI intake, defined by that adapter.
-    void processBlock(float** inputs, float** outputs, int32_t numSamples);
-    intptr_t receiveEvents(const vst::VstEvents* list);
-
-    // Appends an outgoing MIDI message for the current block; false when the
-    // queue is full. Only meaningful with sendsMidi set.
-    bool sendMidi(const MidiMessage& message);
-
-    // Fields, in this order; the effect's constructor sets the identity.
-    vst::AEffect* aeffect = nullptr;
-    vst::audioMasterCallback hostCallback = nullptr;
+    // What the effect's constructor declares; adapters only read it.
     const char* effectName = nullptr;
     const char* vendorName = nullptr;
     int32_t uniqueId = 0;
@@ -160,41 +133,64 @@ public:
     // The effect writes every sample of each output in every block, so the
     // block path need not silence the outputs first.
     bool writesEveryOutput = false;
+
+protected:
+    // Registered by the effect's constructor; fixed afterwards.
     std::vector<Parameter> parameters;
-    std::vector<std::unique_ptr<std::atomic<float>>> values;
     std::vector<Program> programs;
-    int32_t currentProgram = 0;
-    double sampleRate = 44100.0;
-    int32_t blockSize = 128;
-    bool prepared = false;
-    std::atomic<bool> programChanged{false};
-    std::vector<uint8_t> chunkBuffer;
-    MidiMessage midiIn[kMaxMidiEvents] = {};
-    int32_t midiInCount = 0;
-    MidiMessage midiOut[kMaxMidiEvents] = {};
-    // The host's wire form of outgoing MIDI: 1024 events, 1024 pointers and a
-    // list header with room for 1024 pointers. Its layout belongs to the plug-in
-    // format, so only storage of the right size lives here; the adapter checks
-    // the size at compile time and writes it before anything reads it.
-    static constexpr size_t kHostEventStagingBytes =
-        kMaxMidiEvents * (32 + 2 * sizeof(void*)) + 2 * sizeof(void*);
-    alignas(8) unsigned char hostEventStaging[kHostEventStagingBytes];
-    int32_t midiOutCount = 0;
 
 private:
-    void store(int32_t index, float normalized);
+    friend void runBlock(Plugin& plugin, ProcessBlock& block);
 
-    // The last cell value blockPlainValue saw, bit for bit, and its plain value.
-    struct PlainCache {
-        const std::atomic<float>* cell;
-        uint32_t normalizedBits;
-        float plain;
-    };
-    std::vector<PlainCache> plainCache;
+    void store(int32_t index, float normalized);
+    // Takes the snapshot anew when a value was stored since the last one, and
+    // says whether it did.
+    // The acquire pairs with the stores' release, so the cells read here are
+    // at least as new as the count; a store racing with it is seen next time.
+    bool refreshSnapshot()
+    {
+        const uint32_t stores = valueStores.load(std::memory_order_acquire);
+        if (stores == snapshotStores) return false;
+        snapshotStores = stores;
+        takeSnapshot();
+        return true;
+    }
+    void takeSnapshot();
+    // The lazy prepare: the first activation or block after a setting
+    // changed. A block size that is not known yet is the first block's.
+    void prepareIfNeeded(int32_t frames)
+    {
+        if (prepared) return;
+        prepare(sampleRateHz, maxFrames > 0 ? maxFrames : frames);
+        prepared = true;
+    }
+
+    std::vector<std::unique_ptr<std::atomic<float>>> values;
     // Counts the stores into value cells.
     std::atomic<uint32_t> valueStores{0};
-    // The block the VST 2.4 block path hands to process().
-    ProcessBlock hostBlock;
+    // The plain values the effect reads, and the store count they reflect;
+    // only the thread that activates or processes touches them. No count
+    // matches at first, so the first block reads every value.
+    std::vector<float> snapshot;
+    uint32_t snapshotStores = ~0u;
+
+    int32_t selectedProgram = 0;
+    std::vector<uint8_t> chunkBuffer;
+
+    double sampleRateHz = 44100.0;
+    int32_t maxFrames = 128;
+    bool prepared = false;
+    std::atomic<bool> pendingReset{false};
+
+    // Both MIDI queues in one allocation beside the object rather than in
+    // it: inside, they would put the effect's own members 16 KiB from the
+    // object's start, where the ARM builds reach each of them through an
+    // extra base register.
+    std::unique_ptr<MidiMessage[]> midiQueues;
+    MidiMessage* midiIn = nullptr;
+    int32_t midiInCount = 0;
+    MidiMessage* midiOut = nullptr;
+    int32_t midiOutCount = 0;
 };
 
 }  // namespace kez

@@ -16,6 +16,18 @@ struct MidiMessage {
 };
 static_assert(sizeof(MidiMessage) == 8);
 
+// The bytes a MIDI message holds, from its status byte: what a host's
+// three-byte event form leaves to the receiver.
+inline uint8_t midiMessageSize(uint8_t status)
+{
+    if (status < 0xC0) return 3;
+    if (status < 0xE0) return 2;
+    if (status < 0xF0) return 3;
+    if (status == 0xF1 || status == 0xF3) return 2;
+    if (status == 0xF2) return 3;
+    return 1;
+}
+
 // Host transport and tempo. Without an answer from the host these keep
 // their defaults, which are indistinguishable from real values where the
 // block carries no validity flag.
@@ -45,6 +57,9 @@ struct ProcessBlock : BlockTransport {
     const MidiMessage* events = nullptr;
     int32_t numEvents = 0;
     double sampleRate = 44100.0;
+    // True when a parameter value was stored since the last block (and in the
+    // first block): only then can blockPlainValue() answer differently.
+    bool valuesMoved = true;
 };
 
 }  // namespace kez

@@ -177,7 +177,7 @@ FUZZ_UNTRACED double toneLevelDb(Instance& instance, double rate)
 // through a fresh one given the same rate and parameter values.
 void requireNoLastingTrace(Instance& instance)
 {
-    const double rate = instance.plugin().sampleRate;
+    const double rate = instance.plugin().sampleRate();
     Instance fresh;
     fresh.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
     for (int32_t i = 0; i < Grumwell::kNumParameters; ++i)

@@ -83,20 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (sizeMode == 0xFD) stated = std::numeric_limits<intptr_t>::min();
 
     const std::vector<uint32_t> before = instance.cellBits();
-    const int32_t programBefore = instance.plugin().currentProgram;
+    const int32_t programBefore = instance.plugin().currentProgram();
     const intptr_t answer = instance.dispatch(effSetChunk, 0, stated, const_cast<uint8_t*>(chunk.data()));
     const std::vector<uint32_t> after = instance.cellBits();
 
     require(answer == 0 || answer == 1, "effSetChunk answers 0 or 1");
     const Framing framing = stated > 0 ? frame(chunk.data(), chunk.size()) : Framing{};
     require((answer == 1) == framing.wellFormed, "effSetChunk's verdict differs from the chunk's framing");
-    require(instance.plugin().currentProgram == programBefore, "a chunk changed the current program");
+    require(instance.plugin().currentProgram() == programBefore, "a chunk changed the current program");
     if (answer == 0) {
         require(after == before, "a refused chunk changed a value cell");
-        require(!instance.plugin().programChanged.load(), "a refused chunk asked for a reset");
+        require(!instance.plugin().resetPending(), "a refused chunk asked for a reset");
     } else {
         instance.requireCellsValid();
-        require(instance.plugin().programChanged.load(), "an accepted chunk asked for no reset");
+        require(instance.plugin().resetPending(), "an accepted chunk asked for no reset");
         for (int32_t i = 0; i < instance.effect->numParams; ++i)
             if (framing.ids.count(instance.plugin().parameter(i).id) == 0)
                 require(after[static_cast<size_t>(i)] == before[static_cast<size_t>(i)],

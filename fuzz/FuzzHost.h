@@ -101,7 +101,7 @@ public:
     bool isOpen() const { return effect != nullptr; }
 
     // The plug-in's own view, for what a host cannot observe.
-    const Grumwell& plugin() const { return *static_cast<const Grumwell*>(effect->object); }
+    const Grumwell& plugin() const { return *static_cast<const Grumwell*>(kez::vst::pluginOf(effect)); }
 
     FUZZ_UNTRACED std::vector<uint32_t> cellBits() const
     {

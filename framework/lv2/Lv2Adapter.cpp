@@ -6,8 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "../FlushToZero.h"
-#include "../SilentOutputs.h"
+#include "../BlockHandOff.h"
 
 namespace kez::lv2 {
 
@@ -94,23 +93,14 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) noexcept
         instance.controls[port - ports.firstControl()] = static_cast<const float*>(data);
 }
 
-// Activation prepares the effect off the audio thread and asks for a reset
-// at the next run, after that run has read the ports: the values a host
-// sets before starting then take effect at once instead of gliding there.
 void activate(LV2_Handle handle) noexcept
 {
     if (handle == nullptr) return;
-    Plugin& plugin = *static_cast<Instance*>(handle)->plugin;
     try {
-        if (!plugin.prepared) {
-            plugin.prepare(plugin.sampleRate, plugin.blockSize);
-            plugin.prepared = true;
-        }
+        static_cast<Instance*>(handle)->plugin->activate();
     } catch (...) {
-        // run() prepares lazily if this failed
+        // the first run prepares lazily if this failed
     }
-    plugin.midiInCount = 0;
-    plugin.programChanged.store(true, std::memory_order_release);
 }
 
 void run(LV2_Handle handle, uint32_t sampleCount) noexcept
@@ -122,27 +112,13 @@ void run(LV2_Handle handle, uint32_t sampleCount) noexcept
         if (channel == nullptr) return;
     for (float* channel : instance.outputs)
         if (channel == nullptr) return;
-    Plugin& plugin = *instance.plugin;
-    const auto numSamples = static_cast<int32_t>(sampleCount);
     try {
         readControls(instance);
-
-        const FlushToZeroScope flushToZero;
-        plugin.beginBlock(numSamples);
-        if (!plugin.writesEveryOutput)
-            silenceSeparateOutputs(instance.inputs.data(), static_cast<int32_t>(instance.inputs.size()),
-                                   instance.outputs.data(), static_cast<int32_t>(instance.outputs.size()),
-                                   numSamples);
         ProcessBlock block;
         block.inputs = instance.inputs.data();
         block.outputs = instance.outputs.data();
-        block.numInputs = plugin.numInputs;
-        block.numOutputs = plugin.numOutputs;
-        block.numSamples = numSamples;
-        block.events = plugin.midiIn;
-        block.numEvents = 0;
-        block.sampleRate = plugin.sampleRate;
-        plugin.process(block);
+        block.numSamples = static_cast<int32_t>(sampleCount);
+        runBlock(*instance.plugin, block);
     } catch (...) {
         // nothing may unwind into the host's audio thread
     }

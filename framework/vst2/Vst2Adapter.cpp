@@ -1,50 +1,41 @@
 // The host's way in: the record, the entry point and the parameter callbacks.
 #include "Vst2Adapter.h"
 
-#include <cstdlib>
-
-#include "../Plugin.h"
-
 namespace kez::vst {
+
+Instance::Instance(std::unique_ptr<Plugin> created, audioMasterCallback hostCallback)
+    : host(hostCallback), plugin(std::move(created))
+{
+    const Plugin& p = *plugin;
+    record.magic = kEffectMagic;
+    record.dispatcher = dispatcher;
+    record.process = nullptr;
+    record.setParameter = setParameter;
+    record.getParameter = getParameter;
+    record.numPrograms = p.numPrograms() > 0 ? p.numPrograms() : 1;
+    record.numParams = p.numParameters();
+    record.numInputs = p.numInputs;
+    record.numOutputs = p.numOutputs;
+    record.flags = effFlagsCanReplacing | effFlagsProgramChunks | (p.isSynth ? effFlagsIsSynth : 0);
+    record.initialDelay = p.initialDelay;
+    record.ioRatio = 1.0f;
+    record.object = this;
+    record.uniqueID = p.uniqueId;
+    record.version = p.version;
+    record.processReplacing = processReplacing;
+    record.processDoubleReplacing = nullptr;
+}
 
 AEffect* openInstance(audioMasterCallback host, PluginFactory create) noexcept
 {
     if (host != nullptr && host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-
-    Plugin* plugin = nullptr;
     try {
-        plugin = create();
+        std::unique_ptr<Plugin> plugin(create());
+        if (plugin == nullptr) return nullptr;
+        return &(new Instance(std::move(plugin), host))->record;
     } catch (...) {
-        return nullptr;  // the constructor has released what it built
+        return nullptr;  // whatever was built has been released
     }
-    if (plugin == nullptr) return nullptr;
-
-    auto* effect = static_cast<AEffect*>(std::calloc(1, sizeof(AEffect)));
-    if (effect == nullptr) {
-        delete plugin;
-        return nullptr;
-    }
-    effect->magic = kEffectMagic;
-    effect->dispatcher = dispatcher;
-    effect->process = nullptr;
-    effect->setParameter = setParameter;
-    effect->getParameter = getParameter;
-    effect->numPrograms = plugin->numPrograms() > 0 ? plugin->numPrograms() : 1;
-    effect->numParams = plugin->numParameters();
-    effect->numInputs = plugin->numInputs;
-    effect->numOutputs = plugin->numOutputs;
-    effect->flags = effFlagsCanReplacing | effFlagsProgramChunks | (plugin->isSynth ? effFlagsIsSynth : 0);
-    effect->initialDelay = plugin->initialDelay;
-    effect->ioRatio = 1.0f;
-    effect->object = plugin;
-    effect->uniqueID = plugin->uniqueId;
-    effect->version = plugin->version;
-    effect->processReplacing = processReplacing;
-    effect->processDoubleReplacing = nullptr;
-
-    plugin->aeffect = effect;
-    plugin->hostCallback = host;
-    return effect;
 }
 
 void setParameter(AEffect* effect, int32_t index, float value)

@@ -1,22 +1,53 @@
-// Builds the host-facing record for any Plugin. The exported entry point
-// passes the effect's factory; tests pass their own.
+// The VST 2.4 face of any Plugin: the record the host holds, and what this
+// format keeps beside the plug-in. The exported entry point passes the
+// effect's factory; tests pass their own.
 #pragma once
 
-#include "Vst2Abi.h"
+#include <memory>
 
-namespace kez {
-class Plugin;
-}
+#include "../Plugin.h"
+#include "../ProcessBlock.h"
+#include "Vst2Abi.h"
 
 namespace kez::vst {
 
 using PluginFactory = Plugin* (*)();
 
-// The plug-in behind a record the host hands back; null for a null record or
-// one whose instance is gone. Every callback starts here and refuses a null.
+// Outgoing MIDI in the host's wire form: 1024 events, their pointers and a
+// list header with room for all of them, kept inside the instance so that
+// sending allocates nothing.
+struct HostEventStaging {
+    VstMidiEvent events[kMaxMidiEvents];
+    VstEvent* pointers[kMaxMidiEvents];
+    EventList<kMaxMidiEvents> list;
+};
+
+// One instance as this format holds it. The host's record points back here
+// through its object field.
+struct Instance {
+    explicit Instance(std::unique_ptr<Plugin> created, audioMasterCallback hostCallback);
+
+    AEffect record{};
+    audioMasterCallback host = nullptr;
+    std::unique_ptr<Plugin> plugin;
+    // Filled in place every block rather than built afresh, which would
+    // clear the whole record before filling it.
+    ProcessBlock block;
+    HostEventStaging outgoing;
+};
+
+// The instance behind a record the host hands back; null for a null record.
+inline Instance* instanceOf(AEffect* effect)
+{
+    return effect != nullptr ? static_cast<Instance*>(effect->object) : nullptr;
+}
+
+// The plug-in behind a record; null for a null record. Every callback starts
+// here and refuses a null.
 inline Plugin* pluginOf(AEffect* effect)
 {
-    return effect != nullptr ? static_cast<Plugin*>(effect->object) : nullptr;
+    Instance* instance = instanceOf(effect);
+    return instance != nullptr ? instance->plugin.get() : nullptr;
 }
 
 // Asks the host's version, creates the plug-in and links it to a new record.
@@ -24,10 +55,12 @@ inline Plugin* pluginOf(AEffect* effect)
 // exception leaves.
 AEffect* openInstance(audioMasterCallback host, PluginFactory create) noexcept;
 
-// The record's callbacks, exposed for the block driver and for tests.
+// The record's callbacks, exposed for tests.
 intptr_t dispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 void setParameter(AEffect* effect, int32_t index, float value);
 float getParameter(AEffect* effect, int32_t index);
 void processReplacing(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames);
+// The host's MIDI for the next block.
+void receiveEvents(Plugin& plugin, const VstEvents* list);
 
 }  // namespace kez::vst

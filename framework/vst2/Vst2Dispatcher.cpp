@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../Plugin.h"
 #include "HostText.h"
 #include "Vst2Adapter.h"
 
@@ -100,8 +99,8 @@ void currentProgramName(const Plugin& plugin, void* ptr)
     const char* name = "";
     if (plugin.numPrograms() == 0)
         name = kDefaultProgramName;
-    else if (plugin.currentProgram >= 0 && plugin.currentProgram < plugin.numPrograms())
-        name = plugin.program(plugin.currentProgram).name.c_str();
+    else if (plugin.currentProgram() >= 0 && plugin.currentProgram() < plugin.numPrograms())
+        name = plugin.program(plugin.currentProgram()).name.c_str();
     copyHostText(ptr, name, kProgramNameLimit);
 }
 
@@ -110,14 +109,13 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
 {
     switch (opcode) {
     case effClose:
-        delete &plugin;
-        std::free(effect);
+        delete instanceOf(effect);
         return 0;
     case effSetProgram:
         plugin.setProgram(static_cast<int32_t>(value));
         return 0;
     case effGetProgram:
-        return plugin.currentProgram;
+        return plugin.currentProgram();
     case effGetProgramName:
         if (ptr != nullptr) currentProgramName(plugin, ptr);
         return 0;
@@ -141,11 +139,10 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
         plugin.setSampleRate(static_cast<double>(opt));
         return 0;
     case effSetBlockSize:
-        plugin.blockSize = static_cast<int32_t>(value);
-        plugin.prepared = false;
+        plugin.setMaxBlockSize(static_cast<int32_t>(value));
         return 0;
     case effMainsChanged:
-        if (value != 0) plugin.resume();
+        if (value != 0) plugin.activate();
         return 0;
     case effGetChunk: {
         if (ptr == nullptr) return 0;
@@ -157,7 +154,7 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
         if (value <= 0) return 0;
         return plugin.setChunk(static_cast<const uint8_t*>(ptr), static_cast<size_t>(value)) ? 1 : 0;
     case effProcessEvents:
-        if (ptr != nullptr) plugin.receiveEvents(static_cast<const VstEvents*>(ptr));
+        if (ptr != nullptr) receiveEvents(plugin, static_cast<const VstEvents*>(ptr));
         return 1;
     case effCanBeAutomated:
         return validParameter(plugin, index) && plugin.parameter(index).automatable ? 1 : 0;

@@ -151,7 +151,7 @@ ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plain)
 ParamValue Controller::getParamNormalized(ParamID id)
 {
     if (isPluginParameter(*view, id)) return view->normalizedValue(static_cast<int32_t>(id));
-    if (isProgramParameter(*view, id)) return programNormalized(*view, view->currentProgram);
+    if (isProgramParameter(*view, id)) return programNormalized(*view, view->currentProgram());
     return 0.0;
 }
 

@@ -1,8 +1,7 @@
 // The audio thread's way in: the host's parameter changes, then one block
-// through the same path as every other format. Nothing here allocates, locks
+// of the shared hand-off. Nothing here allocates, locks
 // or makes a system call, and no exception leaves.
-#include "../FlushToZero.h"
-#include "../SilentOutputs.h"
+#include "../BlockHandOff.h"
 #include "Vst3Parameters.h"
 #include "Vst3Processor.h"
 
@@ -104,24 +103,12 @@ void Processor::runBlock(ProcessData& data)
     gatherChannels(data.inputs, data.numInputs, inputs);
     gatherChannels(data.outputs, data.numOutputs, outputs);
 
-    const FlushToZeroScope flushToZero;
-    plugin->beginBlock(numSamples);
-
     ProcessBlock block;
     block.inputs = inputs;
     block.outputs = outputs;
-    block.numInputs = plugin->numInputs;
-    block.numOutputs = plugin->numOutputs;
     block.numSamples = numSamples;
-    block.events = plugin->midiIn;
-    block.numEvents = 0;
-    block.sampleRate = plugin->sampleRate;
     if (data.processContext != nullptr) readContext(*data.processContext, block);
-
-    if (!plugin->writesEveryOutput)
-        silenceSeparateOutputs(inputs, plugin->numInputs, outputs, plugin->numOutputs, numSamples);
-    plugin->midiOutCount = 0;  // this format forwards no MIDI; the queue starts empty each block
-    plugin->process(block);
+    kez::runBlock(*plugin, block);
     if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = 0;
 }
 

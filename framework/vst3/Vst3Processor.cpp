@@ -113,7 +113,7 @@ tresult Processor::activateBus(int32_t mediaType, int32_t direction, int32_t ind
 tresult Processor::setActive(TBool state)
 {
     try {
-        if (state != 0 && !active) plugin->resume();
+        if (state != 0 && !active) plugin->activate();
         active = state != 0;
         return kResultOk;
     } catch (...) {
@@ -182,8 +182,7 @@ tresult Processor::setupProcessing(ProcessSetup& setup)
 {
     if (setup.symbolicSampleSize != kSample32 || active) return kResultFalse;
     if (!plugin->setSampleRate(setup.sampleRate)) return kInvalidArgument;
-    if (setup.maxSamplesPerBlock > 0) plugin->blockSize = setup.maxSamplesPerBlock;
-    plugin->prepared = false;
+    if (setup.maxSamplesPerBlock > 0) plugin->setMaxBlockSize(setup.maxSamplesPerBlock);
     return kResultOk;
 }
 

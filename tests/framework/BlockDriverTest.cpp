@@ -81,9 +81,9 @@ TEST(BlockDriver, PreparesLazilyWithTheKnownBlockSize)
     instance.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     runBlock(instance, 64);
     runBlock(instance, 300);  // longer: raises the block size, no new prepare
-    EXPECT_EQ(plugin.blockSize, 300);
+    EXPECT_EQ(plugin.maxBlockSize(), 300);
     runBlock(instance, 100);
-    EXPECT_EQ(plugin.blockSize, 300);
+    EXPECT_EQ(plugin.maxBlockSize(), 300);
     instance.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
     runBlock(instance, 16);
     EXPECT_EQ(plugin.prepareCalls, (std::vector<std::pair<double, int32_t>>{{48000.0, 128}, {44100.0, 300}}));
@@ -99,7 +99,7 @@ TEST(BlockDriver, BlockSizeThatIsNotPositiveLetsTheFirstBlockDecide)
         instance.dispatch(effSetBlockSize, 0, size);
         runBlock(instance, 40);
         EXPECT_EQ(instance.plugin().prepareCalls, (std::vector<std::pair<double, int32_t>>{{44100.0, 40}}));
-        EXPECT_EQ(instance.plugin().blockSize, 40);
+        EXPECT_EQ(instance.plugin().maxBlockSize(), 40);
     }
 }
 
@@ -487,9 +487,9 @@ TEST(BlockDriver, MidiIsSentOnlyWhenDeclaredAndSomeoneListens)
         sendEvents(instance, events);
         runBlock(instance);
         EXPECT_EQ(instance.plugin().blocks.at(0).events.size(), 1u);  // the effect did echo it
-        EXPECT_EQ(instance.plugin().midiOutCount, 1);                  // but it was not sent
+        EXPECT_EQ(instance.plugin().outgoingMidi().size(), 1u);         // but it was not sent
         runBlock(instance);
-        EXPECT_EQ(instance.plugin().midiOutCount, 0);  // and the next block dropped it
+        EXPECT_EQ(instance.plugin().blocks.at(1).events.size(), 0u);  // nor held over for the next block
         EXPECT_EQ(host.count(audioMasterProcessEvents), 0);
     }
 }

@@ -344,7 +344,7 @@ TEST(Programs, OutOfRangeProgramNumbersAreIgnored)
     Instance bare(makeBare);
     bare.dispatch(effSetProgram, 0, 0);
     EXPECT_EQ(bare.dispatch(effGetProgram), 0);
-    EXPECT_FALSE(bare.plugin().programChanged.load());
+    EXPECT_FALSE(bare.plugin().resetPending());
 }
 
 TEST(Programs, SeveralSelectionsBetweenBlocksResetOnce)
@@ -400,13 +400,8 @@ TEST(Programs, CurrentNameFollowsSelection)
     Instance instance;
     instance.dispatch(effSetProgram, 0, kLongNamed);
     EXPECT_EQ(instance.text(effGetProgramName).text(), std::string(kLongProgramName, 24));
-    // A current program outside the list reads as the empty name.
-    instance.plugin().currentProgram = kNumTestPrograms;
-    const Instance::Text shown = instance.text(effGetProgramName);
-    EXPECT_EQ(shown.buffer[0], '\0');
-    EXPECT_EQ(shown.buffer[1], Instance::kUntouched);
     // Names are fixed.
-    instance.plugin().currentProgram = kInit;
+    instance.dispatch(effSetProgram, 0, kInit);
     char name[] = "Renamed";
     EXPECT_EQ(instance.dispatch(effSetProgramName, 0, 0, name), 0);
     EXPECT_EQ(instance.text(effGetProgramName).text(), "Init");

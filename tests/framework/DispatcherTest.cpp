@@ -44,7 +44,7 @@ struct Snapshot {
 Snapshot snapshot(const Instance& instance)
 {
     const TestEffect& plugin = instance.plugin();
-    return {instance.values(),    instance.dispatch(effGetProgram), plugin.sampleRate, plugin.blockSize,
+    return {instance.values(),    instance.dispatch(effGetProgram), plugin.sampleRate(), plugin.maxBlockSize(),
             plugin.calls.size(), plugin.changes.size()};
 }
 
@@ -392,26 +392,36 @@ TEST(Dispatcher, TextEntry)
     EXPECT_EQ(instance.dispatch(effString2Parameter, kLevel, 0, nullptr), 0);
 }
 
-TEST(Dispatcher, ResumePreparesOnceAfterASettingChangesAndAlwaysResets)
+// The reset waits for the next block, so values a host sets between resume
+// and its first block take effect at once instead of gliding there.
+TEST(Dispatcher, ResumePreparesOnceAfterASettingChangesAndResetsBeforeTheNextBlock)
 {
     Instance instance;
     TestEffect& plugin = instance.plugin();
+    AudioBuffers audio(2, 2, 8);
     instance.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     EXPECT_TRUE(plugin.calls.empty());  // settings are stored, nothing prepared yet
     instance.dispatch(effMainsChanged, 0, 1);
     instance.dispatch(effMainsChanged, 0, 1);
     instance.dispatch(effMainsChanged, 0, 0);  // suspend does nothing
-    EXPECT_EQ(plugin.calls, (std::vector<std::string>{"prepare", "reset", "reset"}));
+    EXPECT_EQ(plugin.calls, (std::vector<std::string>{"prepare"}));
+    EXPECT_TRUE(plugin.resetPending());
+    instance.set(kGain, 0.25f);
+    instance.process(audio.inputs(), audio.outputs(), 8);
+    EXPECT_EQ(plugin.calls, (std::vector<std::string>{"prepare", "reset", "process"}));
+    EXPECT_FALSE(plugin.resetPending());
     EXPECT_EQ(plugin.prepareCalls, (std::vector<std::pair<double, int32_t>>{{48000.0, 128}}));
 
     instance.dispatch(effSetBlockSize, 0, 512);
     instance.dispatch(effMainsChanged, 0, -1);  // any non-zero value resumes
+    instance.process(audio.inputs(), audio.outputs(), 8);
     instance.dispatch(effSetSampleRate, 0, 0, nullptr, 22050.5f);
     instance.dispatch(effSetBlockSize, 0, 64);
     instance.dispatch(effMainsChanged, 0, 1);
+    instance.process(audio.inputs(), audio.outputs(), 8);
     EXPECT_EQ(plugin.prepareCalls,
               (std::vector<std::pair<double, int32_t>>{{48000.0, 128}, {48000.0, 512}, {22050.5, 64}}));
-    EXPECT_EQ(plugin.resets, 4);
+    EXPECT_EQ(plugin.resets, 3);
 }
 
 // A rate no filter can be designed for is refused silently and the previous
@@ -435,7 +445,7 @@ TEST(Dispatcher, SampleRatesOutsideTheUsableRangeAreRefused)
         EXPECT_EQ(instance.dispatch(effSetSampleRate, 0, 0, nullptr, c.rate), 0);
         instance.dispatch(effMainsChanged, 0, 1);
         const double expected = c.taken ? c.rate : 48000.0;
-        EXPECT_EQ(plugin.sampleRate, expected);
+        EXPECT_EQ(plugin.sampleRate(), expected);
         EXPECT_EQ(plugin.prepareCalls.back().first, expected);
         EXPECT_EQ(plugin.prepareCalls.size(), c.taken ? 2u : 1u);
     }
@@ -449,7 +459,7 @@ TEST(Dispatcher, NumericValuesAreCutTo32Bits)
     const intptr_t program = static_cast<intptr_t>((int64_t{1} << 32) + kHalf);
     Instance instance;
     instance.dispatch(effSetBlockSize, 0, wide);
-    EXPECT_EQ(instance.plugin().blockSize, 256);
+    EXPECT_EQ(instance.plugin().maxBlockSize(), 256);
     instance.dispatch(effSetProgram, 0, program);
     EXPECT_EQ(instance.dispatch(effGetProgram), kHalf);
 }
@@ -471,15 +481,17 @@ TEST(Dispatcher, GetChunkHandsOutThePluginsBuffer)
 {
     Instance instance;
     EXPECT_EQ(instance.dispatch(effGetChunk, 0, 0, nullptr), 0);
-    EXPECT_TRUE(instance.plugin().chunkBuffer.empty());  // nothing was built
+    EXPECT_EQ(instance.plugin().saves, 0);  // nothing was built
 
     for (int32_t index : {0, 1}) {
         SCOPED_TRACE(index);
         void* data = nullptr;
         const intptr_t size = instance.dispatch(effGetChunk, index, 0, &data);
         EXPECT_GT(size, 12);
-        EXPECT_EQ(data, instance.plugin().chunkBuffer.data());
-        EXPECT_EQ(static_cast<size_t>(size), instance.plugin().chunkBuffer.size());
+        // Building it again reuses the same storage.
+        const std::span<const uint8_t> held = instance.plugin().getChunk();
+        EXPECT_EQ(data, held.data());
+        EXPECT_EQ(static_cast<size_t>(size), held.size());
         EXPECT_EQ(std::memcmp(data, "KEZP", 4), 0);
     }
 }
@@ -497,7 +509,7 @@ TEST(Dispatcher, SetChunkRefusesCountsThatAreNotPositive)
         const Snapshot before = snapshot(instance);
         EXPECT_EQ(instance.dispatch(effSetChunk, 0, count, const_cast<uint8_t*>(chunk.data())), 0);
         EXPECT_EQ(snapshot(instance), before);
-        EXPECT_FALSE(instance.plugin().programChanged.load());
+        EXPECT_FALSE(instance.plugin().resetPending());
     }
     Instance instance;
     EXPECT_EQ(instance.dispatch(effSetChunk, 0, 100, nullptr), 0);

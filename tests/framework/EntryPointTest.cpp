@@ -73,10 +73,11 @@ TEST(EntryPoint, RecordIsFilledFromTheEffect)
     EXPECT_EQ(e.version, 1234);
     for (char byte : e.future) EXPECT_EQ(byte, 0);
 
-    Plugin& plugin = instance.plugin();
-    EXPECT_EQ(e.object, static_cast<void*>(&plugin));
-    EXPECT_EQ(plugin.aeffect, instance.effect);
-    EXPECT_EQ(plugin.hostCallback, host.callback());
+    const vst::Instance* held = vst::instanceOf(instance.effect);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(&held->record, instance.effect);
+    EXPECT_EQ(held->plugin.get(), &instance.plugin());
+    EXPECT_EQ(held->host, host.callback());
 }
 
 TEST(EntryPoint, CountsAndFlagsDescribeEachVariant)
@@ -112,7 +113,7 @@ TEST(EntryPoint, NullHostGivesAWorkingInstanceThatNeverCallsBack)
     RecordingHost bystander;  // alive, but not handed to the plug-in
     Instance instance(makeEffect, nullptr);
     ASSERT_NE(instance.effect, nullptr);
-    EXPECT_EQ(instance.plugin().hostCallback, nullptr);
+    EXPECT_EQ(vst::instanceOf(instance.effect)->host, nullptr);
 
     VstMidiEvent note = midiEvent(0, 0x90);
     EventListBuffer events({asEvent(note)});
@@ -260,7 +261,7 @@ TEST(EntryPoint, InstancesAreIndependent)
     second.dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);
     EXPECT_EQ(second.get(kLevel), first.plugin().parameter(kLevel).toNormalized(0.0f));
     EXPECT_EQ(second.dispatch(effGetProgram), 0);
-    EXPECT_EQ(first.plugin().sampleRate, 44100.0);
+    EXPECT_EQ(first.plugin().sampleRate(), 44100.0);
     EXPECT_TRUE(second.plugin().changes.empty());
 }
 

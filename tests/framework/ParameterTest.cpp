@@ -326,14 +326,16 @@ TEST(ParameterCells, SetPlainStoresTheMappedValueAndNotifiesTheDerivedPlain)
     }
 }
 
-// The audio thread's plain values are remembered between blocks; after any
-// kind of write they must be exactly what the mapping gives, down to the sign
-// of a zero.
+// The audio thread's plain values are remembered between blocks; in the
+// block after any kind of write they must be exactly what the mapping gives,
+// down to the sign of a zero.
 TEST(ParameterCells, BlockPlainValueFollowsEveryWrite)
 {
     Instance instance;
     TestEffect& plugin = instance.plugin();
+    AudioBuffers audio(2, 2, 4);
     const auto expectCurrent = [&](const char* after) {
+        instance.process(audio.inputs(), audio.outputs(), 4);
         for (int32_t i = 0; i < kNumTestParameters; ++i) {
             const float expected = plugin.plainValue(i);
             const float seen = plugin.blockPlainValue(i);
@@ -358,14 +360,18 @@ TEST(ParameterCells, BlockPlainValueFollowsEveryWrite)
     expectCurrent("a chunk restore");
 }
 
-// The audio thread skips reading controls while nothing was stored, so every
-// way a value reaches a cell must count, and a refused value must not.
+// The effect skips reading controls in a block that says none moved, so
+// every way a value reaches a cell must count, and a refused value must not.
 TEST(ParameterCells, EveryStoreIsSeenOnceByTheAudioThread)
 {
     Instance instance;
     TestEffect& plugin = instance.plugin();
-    uint32_t seen = 0;
-    plugin.valuesStoredSince(seen);
+    AudioBuffers audio(2, 2, 4);
+    const auto valuesMoved = [&] {
+        instance.process(audio.inputs(), audio.outputs(), 4);
+        return plugin.blocks.back().block.valuesMoved;
+    };
+    EXPECT_TRUE(valuesMoved()) << "the first block reads every value";
     const std::vector<uint8_t> saved = instance.chunk();
     const struct {
         const char* what;
@@ -382,8 +388,9 @@ TEST(ParameterCells, EveryStoreIsSeenOnceByTheAudioThread)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.write();
-        EXPECT_EQ(plugin.valuesStoredSince(seen), c.stores);
-        EXPECT_FALSE(plugin.valuesStoredSince(seen)) << "a store is seen only once";
+        EXPECT_EQ(valuesMoved(), c.stores);
+        EXPECT_FALSE(valuesMoved()) << "a store is seen only once";
+        EXPECT_EQ(plugin.blockPlainValue(kGain), plugin.plainValue(kGain));
     }
 }
 

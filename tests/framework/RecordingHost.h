@@ -102,7 +102,7 @@ private:
 
 inline TestEffect& effectOf(AEffect* effect)
 {
-    return *static_cast<TestEffect*>(static_cast<Plugin*>(effect->object));
+    return *static_cast<TestEffect*>(vst::pluginOf(effect));
 }
 
 // One plug-in instance as a host holds it: opened through the adapter, driven

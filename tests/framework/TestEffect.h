@@ -161,7 +161,11 @@ public:
         if (options.record) changes.push_back({index, plain, normalizedValue(index)});
     }
 
-    void saveExtraState(std::vector<uint8_t>& out) override { out = extraToSave; }
+    void saveExtraState(std::vector<uint8_t>& out) override
+    {
+        ++saves;
+        out = extraToSave;
+    }
 
     void loadExtraState(const uint8_t* data, uint32_t size) override
     {
@@ -184,10 +188,15 @@ public:
     const EffectOptions options;
     LiveCounter counter;
 
+    // Open to tests that build faulty tables on purpose.
+    using Plugin::parameters;
+    using Plugin::programs;
+
     // What the framework did to the effect.
     std::vector<std::string> calls;  // "prepare", "reset", "process" in order
     std::vector<std::pair<double, int32_t>> prepareCalls;
     int resets = 0;
+    int saves = 0;  // chunks built
     std::vector<RecordedBlock> blocks;
     std::vector<ParameterChange> changes;
     std::vector<std::vector<uint8_t>> extraLoaded;
@@ -204,10 +213,12 @@ private:
     static Parameter continuous(const char* id, const char* name, const char* unit, float minValue,
                                 float maxValue, float defaultValue, int32_t decimals)
     {
+        // Moved in from new strings: GCC 12 at -O3 on armhf flags assigning
+        // the texts in place (-Wrestrict), though they never overlap.
         Parameter p;
-        p.id = id;
-        p.name = name;
-        p.unit = unit;
+        p.id = std::string(id);
+        p.name = std::string(name);
+        p.unit = std::string(unit);
         p.minValue = minValue;
         p.maxValue = maxValue;
         p.defaultValue = defaultValue;

@@ -177,7 +177,7 @@ TEST(Vst3Adapter, ProgramChangesResetBeforeTheNextBlock)
     float* channels[2] = {samples.data(), samples.data()};
     ASSERT_EQ(fx.process(channels, channels, 8, &changes), kResultOk);
     EXPECT_EQ(fx.effect->resets, resetsBefore + 1);
-    EXPECT_EQ(fx.effect->currentProgram, 0);
+    EXPECT_EQ(fx.effect->currentProgram(), 0);
     EXPECT_FLOAT_EQ(fx.effect->plainValue(kez::test::kGain), 0.9f);
     EXPECT_FLOAT_EQ(fx.effect->plainValue(kez::test::kSteps), 7.0f) << "from the program";
     ASSERT_EQ(fx.process(channels, channels, 8), kResultOk);

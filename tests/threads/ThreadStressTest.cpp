@@ -143,7 +143,7 @@ TEST(ThreadStress, ControlWritesNeverTearWhatBlocksSee)
     // Loads were picked up by blocks, each reset on the audio thread.
     EXPECT_GE(processed.plugin().resets, 1);
     EXPECT_LE(processed.plugin().resets, blocks);
-    EXPECT_FALSE(processed.plugin().programChanged.load());
+    EXPECT_FALSE(processed.plugin().resetPending());
     EXPECT_EQ(processed.plugin().prepareCalls.size(), 1u);
 
     // Every block asked for time and sent its one echoed note.
