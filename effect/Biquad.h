@@ -45,8 +45,6 @@ struct BiquadOf {
     void reset() { state = State{}; }
 
     bool stateFinite() const { return allFinite(state.z1) && allFinite(state.z2); }
-    // Finite exactly when the state is, unless the sum overflows.
-    Sample stateSum() const { return state.z1 + state.z2; }
 
     // Clears the state of a lane that is no longer finite; the design stays.
     void recover() { clearNonFiniteLanes(state.z1, state.z2); }

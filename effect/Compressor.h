@@ -45,9 +45,6 @@ struct Compressor {
         return std::isfinite(state.envelope) && std::isfinite(state.gain) && std::isfinite(state.gainStep);
     }
 
-    // Finite exactly when the state is, unless the sum overflows.
-    float stateSum() const { return state.envelope + state.gain + state.gainStep; }
-
     // The detector is shared by both channels, so it starts afresh whole.
     void recover()
     {

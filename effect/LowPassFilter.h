@@ -51,8 +51,6 @@ struct LowPassFilterOf {
     void reset() { state = State{}; }
 
     bool stateFinite() const { return allFinite(state.ic1eq) && allFinite(state.ic2eq); }
-    // Finite exactly when the state is, unless the sum overflows.
-    Sample stateSum() const { return state.ic1eq + state.ic2eq; }
 
     // Clears the state of a lane that is no longer finite; the coefficients stay.
     void recover() { clearNonFiniteLanes(state.ic1eq, state.ic2eq); }

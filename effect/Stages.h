@@ -1,6 +1,7 @@
 // The chain's stages that keep a state from block to block, as one value.
-// The list of them is written once, in all(): whatever is done to every
-// stage goes through it.
+// The list of them is written once, in all(): clearing, checking and
+// recovering every stage go through it. Only the quick sum, which every
+// block pays for, names the states itself.
 #pragma once
 
 #include "Biquad.h"
@@ -40,10 +41,15 @@ public:
     // A quick look at every state at once: the sum is finite when every
     // state is, as a NaN or an infinity survives every sum. Finite states
     // whose sum overflows fail it too; recover() then finds nothing to clear.
+    // One running sum written out: summed through all(), or stage by stage,
+    // every block measured some fifteen instructions more on arm64.
     bool sumFinite() const
     {
-        const Stereo sum = all(*this, [](const auto&... stage) { return (stage.stateSum() + ...); });
-        return allFinite(sum[0] + sum[1]);
+        const Stereo filters = mechLowShelf.state.z1 + mechLowShelf.state.z2 + mechHighShelf.state.z1 +
+                               mechHighShelf.state.z2 + phatShelf.state.z1 + phatShelf.state.z2 + lowPass.state.ic1eq +
+                               lowPass.state.ic2eq;
+        return allFinite(filters[0] + filters[1] + compressor.state.envelope + compressor.state.gain +
+                         compressor.state.gainStep);
     }
 
     // Starts afresh what is no longer finite: each channel of a filter on its
