@@ -45,7 +45,7 @@ FUZZ_UNTRACED bool tame(const std::vector<float>& samples)
     return true;
 }
 
-void processBlock(Instance& instance, FuzzedDataProvider& in, bool& onlyTameInput)
+void processBlock(HostedInstance& instance, FuzzedDataProvider& in, bool& onlyTameInput)
 {
     int32_t frames;
     switch (in.ConsumeIntegralInRange<int>(0, 9)) {
@@ -90,7 +90,7 @@ void processBlock(Instance& instance, FuzzedDataProvider& in, bool& onlyTameInpu
     requireOutputsValid(outputArray, 2, frames);
 }
 
-void writeParameter(Instance& instance, FuzzedDataProvider& in)
+void writeParameter(HostedInstance& instance, FuzzedDataProvider& in)
 {
     const int32_t index = consumeIndex(in, Grumwell::kNumParameters);
     const float value = consumeFloat(in);
@@ -103,7 +103,7 @@ void writeParameter(Instance& instance, FuzzedDataProvider& in)
         require(after == value, "a normalized value in range is stored as given");
 }
 
-void enterText(Instance& instance, FuzzedDataProvider& in)
+void enterText(HostedInstance& instance, FuzzedDataProvider& in)
 {
     static constexpr const char* kTexts[] = {"nan", "inf", "-inf", "1e39", "-1e39", "0x1p-149", "-6.5", "100", "0", "abc"};
     const std::string text = in.ConsumeBool() ? std::string(in.PickValueInArray(kTexts)) : in.ConsumeRandomLengthString(24);
@@ -112,7 +112,7 @@ void enterText(Instance& instance, FuzzedDataProvider& in)
     instance.dispatch(effString2Parameter, consumeIndex(in, Grumwell::kNumParameters), 0, stored.data());
 }
 
-void loadChunk(Instance& instance, FuzzedDataProvider& in)
+void loadChunk(HostedInstance& instance, FuzzedDataProvider& in)
 {
     std::vector<uint8_t> bytes;
     if (in.ConsumeBool()) {
@@ -129,7 +129,7 @@ void loadChunk(Instance& instance, FuzzedDataProvider& in)
     instance.dispatch(effSetChunk, 0, static_cast<intptr_t>(bytes.size()), bytes.data());
 }
 
-void changeHostSettings(Instance& instance, FuzzedDataProvider& in)
+void changeHostSettings(HostedInstance& instance, FuzzedDataProvider& in)
 {
     switch (in.ConsumeIntegralInRange<int>(0, 4)) {
     case 0: instance.dispatch(effSetSampleRate, 0, 0, nullptr, consumeFloat(in)); break;
@@ -155,7 +155,7 @@ void changeHostSettings(Instance& instance, FuzzedDataProvider& in)
 
 // The output's level, in dB, over the last quarter of a second of a 110 Hz
 // tone at -6 dBFS on both channels, rendered in blocks of 512 frames.
-FUZZ_UNTRACED double toneLevelDb(Instance& instance, double rate)
+FUZZ_UNTRACED double toneLevelDb(HostedInstance& instance, double rate)
 {
     const auto frames = static_cast<size_t>(rate);
     std::vector<float> left(frames), right(frames), outL(frames), outR(frames);
@@ -175,10 +175,10 @@ FUZZ_UNTRACED double toneLevelDb(Instance& instance, double rate)
 
 // A second of the tone through the fuzzed instance, as it stands, and
 // through a fresh one given the same rate and parameter values.
-void requireNoLastingTrace(Instance& instance)
+void requireNoLastingTrace(HostedInstance& instance)
 {
     const double rate = instance.plugin().sampleRate();
-    Instance fresh;
+    HostedInstance fresh;
     fresh.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
     for (int32_t i = 0; i < Grumwell::kNumParameters; ++i)
         fresh.effect->setParameter(fresh.effect, i, instance.effect->getParameter(instance.effect, i));
@@ -193,7 +193,7 @@ void requireNoLastingTrace(Instance& instance)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    Instance instance;
+    HostedInstance instance;
     bool onlyTameInput = true;
     for (int step = 0; step < 48 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange<int>(0, 9)) {

@@ -49,7 +49,7 @@ Framing frame(const uint8_t* data, size_t size)
 
 // A state other than the defaults, with no reset pending, so that "nothing
 // changed" and "a reset is now pending" are both observable.
-void prepareState(Instance& instance, uint8_t setup)
+void prepareState(HostedInstance& instance, uint8_t setup)
 {
     const int32_t program = setup % 8;
     if (program < 6) instance.dispatch(effSetProgram, 0, program);
@@ -58,7 +58,7 @@ void prepareState(Instance& instance, uint8_t setup)
     processPlainBlock(instance, 16);
 }
 
-std::vector<uint8_t> currentChunk(Instance& instance, int32_t index)
+std::vector<uint8_t> currentChunk(HostedInstance& instance, int32_t index)
 {
     void* address = nullptr;
     const intptr_t size = instance.dispatch(effGetChunk, index, 0, &address);
@@ -72,7 +72,7 @@ std::vector<uint8_t> currentChunk(Instance& instance, int32_t index)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    Instance instance;
+    HostedInstance instance;
     prepareState(instance, in.ConsumeIntegral<uint8_t>());
     const uint8_t sizeMode = in.ConsumeIntegral<uint8_t>();
     // The chunk lives in a buffer of exactly the size the host states.

@@ -120,7 +120,7 @@ std::vector<char> consumeText(FuzzedDataProvider& in)
     return stored;
 }
 
-void textCall(Instance& instance, FuzzedDataProvider& in, const TextOpcode& text, int32_t index)
+void textCall(HostedInstance& instance, FuzzedDataProvider& in, const TextOpcode& text, int32_t index)
 {
     if (in.ConsumeIntegralInRange<int>(0, 15) == 15) {
         instance.dispatch(text.opcode, index, 0, nullptr);  // a null buffer is refused, never written
@@ -138,7 +138,7 @@ void textCall(Instance& instance, FuzzedDataProvider& in, const TextOpcode& text
     buffer.requireText();
 }
 
-void propertiesCall(Instance& instance, FuzzedDataProvider& in, int32_t opcode, int32_t index)
+void propertiesCall(HostedInstance& instance, FuzzedDataProvider& in, int32_t opcode, int32_t index)
 {
     const bool pin = opcode != effGetParameterProperties;
     const int32_t count = pin ? 2 : Grumwell::kNumParameters;
@@ -164,7 +164,7 @@ void propertiesCall(Instance& instance, FuzzedDataProvider& in, int32_t opcode, 
     }
 }
 
-void getChunkCall(Instance& instance, FuzzedDataProvider& in, int32_t index)
+void getChunkCall(HostedInstance& instance, FuzzedDataProvider& in, int32_t index)
 {
     if (in.ConsumeIntegralInRange<int>(0, 15) == 15) {
         require(instance.dispatch(effGetChunk, index, 0, nullptr) == 0, "effGetChunk with a null pointer answered");
@@ -182,7 +182,7 @@ void getChunkCall(Instance& instance, FuzzedDataProvider& in, int32_t index)
     std::memcpy(copy.data(), address, copy.size());
 }
 
-void setChunkCall(Instance& instance, FuzzedDataProvider& in, int32_t index)
+void setChunkCall(HostedInstance& instance, FuzzedDataProvider& in, int32_t index)
 {
     std::vector<uint8_t> bytes;
     if (in.ConsumeBool()) {
@@ -205,7 +205,7 @@ void setChunkCall(Instance& instance, FuzzedDataProvider& in, int32_t index)
     if (answer == 0) require(instance.cellBits() == before, "a refused chunk changed a value cell");
 }
 
-void genericCall(Instance& instance, FuzzedDataProvider& in, int32_t opcode, int32_t index)
+void genericCall(HostedInstance& instance, FuzzedDataProvider& in, int32_t opcode, int32_t index)
 {
     intptr_t value = in.ConsumeIntegralInRange<int>(0, 3) == 3 ? in.ConsumeIntegral<intptr_t>()
                                                                  : in.ConsumeIntegralInRange<intptr_t>(-2, 4100);
@@ -221,7 +221,7 @@ void genericCall(Instance& instance, FuzzedDataProvider& in, int32_t opcode, int
     if (!handled(opcode)) require(answer == 0, "an unhandled opcode answered non-zero");
 }
 
-void call(Instance& instance, FuzzedDataProvider& in)
+void call(HostedInstance& instance, FuzzedDataProvider& in)
 {
     const int32_t opcode = in.ConsumeIntegralInRange<int>(0, 9) == 9 ? in.ConsumeIntegral<int32_t>()
                                                                       : in.ConsumeIntegralInRange<int32_t>(-1, 82);
@@ -259,7 +259,7 @@ void call(Instance& instance, FuzzedDataProvider& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    Instance instance;
+    HostedInstance instance;
     for (int calls = 0; calls < 64 && in.remaining_bytes() > 0; ++calls) {
         call(instance, in);
         instance.requireCellsValid();

@@ -67,21 +67,21 @@ inline kez::Plugin* createGrumwell() { return new Grumwell(); }
 
 // One instance, opened as the library's entry point opens it and closed with
 // effClose, so the sanitizer also sees the instance's whole lifetime.
-class Instance {
+class HostedInstance {
 public:
-    Instance()
+    HostedInstance()
     {
         hostAnswers() = HostAnswers{};
         effect = openInstance(hostCallback, createGrumwell);
         require(effect != nullptr, "the entry point refused a willing host");
         require(effect->numParams == Grumwell::kNumParameters, "parameter count");
     }
-    ~Instance()
+    ~HostedInstance()
     {
         if (effect != nullptr) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     }
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
+    HostedInstance(const HostedInstance&) = delete;
+    HostedInstance& operator=(const HostedInstance&) = delete;
 
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f)
     {
@@ -244,7 +244,7 @@ FUZZ_UNTRACED inline void requireOutputsValid(float* const* outputs, int32_t num
 }
 
 // A quiet block through separate buffers, to show the instance still works.
-inline void processPlainBlock(Instance& instance, int32_t frames)
+inline void processPlainBlock(HostedInstance& instance, int32_t frames)
 {
     std::vector<float> inL(static_cast<size_t>(frames), 0.25f), inR(static_cast<size_t>(frames), -0.25f);
     std::vector<float> outL(static_cast<size_t>(frames)), outR(static_cast<size_t>(frames));
