@@ -75,14 +75,16 @@ void Grumwell::prepare(double newRate, int32_t)
     mixSmoother.setTimeConstant(rate, 10.0f * 0.001f);
     volumeSmoother.coeff = mixSmoother.coeff;
 
-    // The cutoff's ceiling and the compressor's constants follow the rate.
-    controlsStale = true;
     reset();
 }
 
 void Grumwell::reset()
 {
     stages.reset();
+    // Starting afresh reads the controls afresh too: the cutoff's ceiling and
+    // the compressor's constants follow the rate, and values stored before an
+    // activation may reach the next block without its being told they moved.
+    controlsStale = true;
     smoothersSettled = false;
     // Jump straight to the current values: a program change must not fade.
     tubeSmoother.value = blockPlainValue(kTube) * 0.01f;
