@@ -132,6 +132,33 @@ TEST(Programs, ResumingAtANewRateSoundsLikeAFreshInstanceAtThatRate)
     }
 }
 
+// Values entered while the host has processing switched off are the ones the
+// first block after the resume runs with, as on a fresh instance given them.
+TEST(Programs, ValuesEnteredBeforeAResumeAreTheOnesTheNextBlockRunsWith)
+{
+    const Stereo block = noise(700, 0.9f, 6);
+    const auto enter = [](Instance& fx) {
+        fx.set(kTube, "40");
+        fx.set(kFilterOn, "1");
+        fx.set(kCutoff, "900");
+        fx.set(kAmount, "70");
+    };
+    Instance fresh;
+    enter(fresh);
+    fresh.resume();
+    const Stereo expected = fresh.process(block);
+
+    Instance resumed;
+    resumed.resume();
+    resumed.process(noise(3000, 0.9f, 7));
+    resumed.dispatch(effMainsChanged, 0, 0);
+    enter(resumed);
+    resumed.resume();
+    const Stereo afterResume = resumed.process(block);
+    EXPECT_EQ(afterResume.left, expected.left);
+    EXPECT_EQ(afterResume.right, expected.right);
+}
+
 // A loaded program or chunk starts from a cleared state at the next block:
 // the first block sounds exactly as on a fresh instance, with no fade.
 TEST(Programs, LoadingResetsTheSignalStateAtTheNextBlock)
