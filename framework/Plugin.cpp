@@ -98,9 +98,11 @@ void Plugin::setMaxBlockSize(int32_t frames)
     prepared = false;
 }
 
+// The snapshot is taken for prepare and reset alone: the count it reflects
+// stays, so the next block still tells the effect that values moved.
 void Plugin::activate()
 {
-    refreshSnapshot();
+    takeSnapshot();
     prepareIfNeeded(maxFrames);
     pendingReset.store(true, std::memory_order_release);
     midiInCount = 0;

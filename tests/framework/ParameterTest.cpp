@@ -382,6 +382,9 @@ TEST(ParameterCells, EveryStoreIsSeenOnceByTheAudioThread)
         {"setPlain", [&] { plugin.setPlain(kLevel, -7.5f); }, true},
         {"a program change", [&] { instance.dispatch(effSetProgram, 0, kInit); }, true},
         {"a chunk restore", [&] { instance.setChunk(saved); }, true},
+        {"a store before a resume", [&] { instance.set(kGain, 0.6f); instance.dispatch(effMainsChanged, 0, 1); },
+         true},
+        {"a resume alone", [&] { instance.dispatch(effMainsChanged, 0, 1); }, false},
         {"a refused NaN", [&] { instance.set(kGain, std::nanf("")); }, false},
         {"reading a value", [&] { instance.get(kGain); }, false},
     };
