@@ -39,17 +39,16 @@ inline void sortByFrame(MidiMessage* messages, int32_t count)
 
 inline void runBlock(Plugin& plugin, ProcessBlock& block)
 {
-    const FlushToZeroScope flushToZero;
+    // Read before the switch, whose memory barrier would make it a load.
     const int32_t numSamples = block.numSamples;
+    const FlushToZeroScope flushToZero;
 
-    // The reset request is taken before the values are read, so a program
-    // loaded just before it is the one the reset starts from. The exchange
-    // writes, so it waits for a load that saw a request.
-    const bool resetNow = plugin.pendingReset.load(std::memory_order_relaxed) &&
-                          plugin.pendingReset.exchange(false, std::memory_order_acq_rel);
+    // The requests are taken before the values are read, so a program
+    // loaded just before them is the one the reset starts from.
+    const uint8_t requests = plugin.takeRequests();
     const bool valuesMoved = plugin.refreshSnapshot();
-    plugin.prepareIfNeeded(numSamples);
-    if (resetNow) plugin.reset();
+    if (requests != 0) [[unlikely]]
+        plugin.carryOut(requests, numSamples);
     if (numSamples > plugin.maxFrames) plugin.maxFrames = numSamples;
 
     detail::sortByFrame(plugin.midiIn, plugin.midiInCount);

@@ -129,7 +129,7 @@ void Plugin::setProgram(int32_t index)
         const float n = normalizedFor(parameters[i], plains[i]);
         if (!std::isnan(n)) store(static_cast<int32_t>(i), n);
     }
-    pendingReset.store(true, std::memory_order_release);
+    request(kResetRequest);
 }
 
 std::span<const uint8_t> Plugin::getChunk()
@@ -184,7 +184,7 @@ bool Plugin::setChunk(const uint8_t* data, size_t size)
         const uint32_t extraSize = readU32(data + end);
         if (extraSize != 0 && size - end - 4 >= extraSize) loadExtraState(data + end + 4, extraSize);
     }
-    pendingReset.store(true, std::memory_order_release);
+    request(kResetRequest);
     return true;
 }
 

@@ -6,7 +6,7 @@
 namespace kez {
 
 static_assert(std::atomic<float>::is_always_lock_free, "value cells must be lock-free on every target");
-static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<uint8_t>::is_always_lock_free);
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
 Plugin::Plugin()
@@ -88,14 +88,14 @@ bool Plugin::setSampleRate(double newRate)
 {
     if (!(newRate >= kMinSampleRate && newRate <= kMaxSampleRate)) return false;
     sampleRateHz = newRate;
-    prepared = false;
+    request(kPrepareRequest);
     return true;
 }
 
 void Plugin::setMaxBlockSize(int32_t frames)
 {
     maxFrames = frames;
-    prepared = false;
+    request(kPrepareRequest);
 }
 
 // The snapshot is taken for prepare and reset alone: the count it reflects
@@ -103,9 +103,27 @@ void Plugin::setMaxBlockSize(int32_t frames)
 void Plugin::activate()
 {
     takeSnapshot();
-    prepareIfNeeded(maxFrames);
-    pendingReset.store(true, std::memory_order_release);
+    // Set-up calls never overlap blocks, so a prepare request is this
+    // thread's to take; the reset waits for the next block.
+    const auto taken = static_cast<uint8_t>(
+        requests.fetch_and(static_cast<uint8_t>(~kPrepareRequest), std::memory_order_acq_rel) & kPrepareRequest);
+    carryOut(taken, maxFrames);
+    request(kResetRequest);
     midiInCount = 0;
+}
+
+// A block size that is not known yet is the first block's.
+void Plugin::carryOut(uint8_t taken, int32_t frames)
+{
+    if ((taken & kPrepareRequest) != 0) {
+        try {
+            prepare(sampleRateHz, maxFrames > 0 ? maxFrames : frames);
+        } catch (...) {
+            request(taken);
+            throw;
+        }
+    }
+    if ((taken & kResetRequest) != 0) reset();
 }
 
 // Every value at once: stores come seldom next to blocks, and remembering

@@ -103,9 +103,9 @@ public:
     // meanwhile, so that they take effect at once instead of gliding there.
     // MIDI received while switched off belongs to no block and is dropped.
     void activate();
-    // True until the block path has reset the effect after a load or an
-    // activation.
-    bool resetPending() const { return pendingReset.load(std::memory_order_acquire); }
+    // True until the block path has reset the effect after a load, an
+    // activation or a change of setting.
+    bool resetPending() const { return (requests.load(std::memory_order_acquire) & kResetRequest) != 0; }
 
     // MIDI. An adapter queues what its host sends for the next block; the
     // effect sends during process(), and an adapter whose host takes MIDI
@@ -156,14 +156,22 @@ private:
         return true;
     }
     void takeSnapshot();
-    // The lazy prepare: the first activation or block after a setting
-    // changed. A block size that is not known yet is the first block's.
-    void prepareIfNeeded(int32_t frames)
+    // What the next block must do before the effect runs: prepare it (a
+    // setting changed) or reset it (a load or an activation). One word, so
+    // that a block that has neither to do looks at one byte.
+    static constexpr uint8_t kPrepareRequest = 1;
+    static constexpr uint8_t kResetRequest = 2;
+    void request(uint8_t what) { requests.fetch_or(what, std::memory_order_acq_rel); }
+    // Takes what was requested; a load that finds nothing spares the
+    // exchange, which writes.
+    uint8_t takeRequests()
     {
-        if (prepared) return;
-        prepare(sampleRateHz, maxFrames > 0 ? maxFrames : frames);
-        prepared = true;
+        if (requests.load(std::memory_order_relaxed) == 0) return 0;
+        return requests.exchange(0, std::memory_order_acq_rel);
     }
+    // Prepares and resets as taken requests say. A prepare that fails is
+    // requested again, with what it was taken with.
+    void carryOut(uint8_t taken, int32_t frames);
 
     std::vector<std::unique_ptr<std::atomic<float>>> values;
     // Counts the stores into value cells.
@@ -179,8 +187,8 @@ private:
 
     double sampleRateHz = 44100.0;
     int32_t maxFrames = 128;
-    bool prepared = false;
-    std::atomic<bool> pendingReset{false};
+    // A new instance is prepared before its first block.
+    std::atomic<uint8_t> requests{kPrepareRequest};
 
     // Both MIDI queues in one allocation beside the object rather than in
     // it: inside, they would put the effect's own members 16 KiB from the

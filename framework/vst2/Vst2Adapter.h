@@ -27,12 +27,13 @@ struct HostEventStaging {
 struct Instance {
     explicit Instance(std::unique_ptr<Plugin> created, audioMasterCallback hostCallback);
 
+    // Filled in place every block rather than built afresh, which would
+    // clear the whole record before filling it. First, so that its address
+    // is the instance's own and needs no register of its own in the block.
+    ProcessBlock block;
     AEffect record{};
     audioMasterCallback host = nullptr;
     std::unique_ptr<Plugin> plugin;
-    // Filled in place every block rather than built afresh, which would
-    // clear the whole record before filling it.
-    ProcessBlock block;
     HostEventStaging outgoing;
 };
 

@@ -91,6 +91,26 @@ TEST(BlockDriver, PreparesLazilyWithTheKnownBlockSize)
     EXPECT_EQ(plugin.resets, 0);
 }
 
+// Out of memory in a prepare skips that block; the prepare is tried again,
+// by the next block or activation, and the effect never runs unprepared.
+TEST(BlockDriver, APrepareThatFailsIsTriedAgain)
+{
+    for (const bool resumeBetween : {false, true}) {
+        SCOPED_TRACE(resumeBetween);
+        Instance instance;
+        TestEffect& plugin = instance.plugin();
+        plugin.failingPrepares = 1;
+        runBlock(instance);
+        EXPECT_TRUE(plugin.calls.empty());
+        if (resumeBetween) instance.dispatch(effMainsChanged, 0, 1);
+        runBlock(instance);
+        const std::vector<std::string> expected =
+            resumeBetween ? std::vector<std::string>{"prepare", "reset", "process"}
+                          : std::vector<std::string>{"prepare", "process"};
+        EXPECT_EQ(plugin.calls, expected);
+    }
+}
+
 TEST(BlockDriver, BlockSizeThatIsNotPositiveLetsTheFirstBlockDecide)
 {
     for (intptr_t size : {intptr_t{0}, intptr_t{-5}}) {

@@ -121,6 +121,10 @@ public:
 
     void prepare(double rate, int32_t maxBlock) override
     {
+        if (failingPrepares > 0) {
+            --failingPrepares;
+            throw std::bad_alloc();
+        }
         calls.emplace_back("prepare");
         prepareCalls.emplace_back(rate, maxBlock);
     }
@@ -208,6 +212,7 @@ public:
     std::vector<uint8_t> extraToSave;
     int32_t extraOutgoing = 0;
     bool throwInProcess = false;
+    int failingPrepares = 0;  // prepares that throw before one succeeds
 
 private:
     static Parameter continuous(const char* id, const char* name, const char* unit, float minValue,
