@@ -103,8 +103,8 @@ public:
     // meanwhile, so that they take effect at once instead of gliding there.
     // MIDI received while switched off belongs to no block and is dropped.
     void activate();
-    // True until the block path has reset the effect after a load, an
-    // activation or a change of setting.
+    // True from a program or chunk load, or an activation, until the block
+    // path has reset the effect.
     bool resetPending() const { return (requests.load(std::memory_order_acquire) & kResetRequest) != 0; }
 
     // MIDI. An adapter queues what its host sends for the next block; the
@@ -144,9 +144,9 @@ private:
 
     void store(int32_t index, float normalized);
     // Takes the snapshot anew when a value was stored since the last one, and
-    // says whether it did.
-    // The acquire pairs with the stores' release, so the cells read here are
-    // at least as new as the count; a store racing with it is seen next time.
+    // says whether it did. The acquire pairs with the stores' release, so the
+    // cells read here are at least as new as the count; a store racing with
+    // it is seen next time.
     bool refreshSnapshot()
     {
         const uint32_t stores = valueStores.load(std::memory_order_acquire);
