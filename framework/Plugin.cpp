@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace kez {
 
 static_assert(std::atomic<float>::is_always_lock_free, "value cells must be lock-free on every target");

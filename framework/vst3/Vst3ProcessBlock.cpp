@@ -1,6 +1,6 @@
 // The audio thread's way in: the host's parameter changes, then one block
-// of the shared hand-off. Nothing here allocates, locks
-// or makes a system call, and no exception leaves.
+// of the shared hand-off. Nothing here allocates, locks or makes a system
+// call, and no exception leaves.
 #include "../BlockHandOff.h"
 #include "Vst3Parameters.h"
 #include "Vst3Processor.h"
@@ -61,7 +61,7 @@ tresult Processor::process(ProcessData& data)
 {
     if (data.symbolicSampleSize != kSample32) return kInvalidArgument;
     try {
-        runBlock(data);
+        translateBlock(data);
         return kResultOk;
     } catch (...) {
         return kInternalError;  // nothing may unwind into the host's audio thread
@@ -91,7 +91,7 @@ void Processor::applyParameterChanges(IParameterChanges* changes)
     }
 }
 
-void Processor::runBlock(ProcessData& data)
+void Processor::translateBlock(ProcessData& data)
 {
     applyParameterChanges(data.inputParameterChanges);
     // A block of no frames only delivers parameter changes.
@@ -108,7 +108,7 @@ void Processor::runBlock(ProcessData& data)
     block.outputs = outputs;
     block.numSamples = numSamples;
     if (data.processContext != nullptr) readContext(*data.processContext, block);
-    kez::runBlock(*plugin, block);
+    runBlock(*plugin, block);
     if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = 0;
 }
 

@@ -60,8 +60,9 @@ private:
     ~Processor() = default;
 
     int32_t channelCount(int32_t direction) const;
-    // The one block path, inside the interface's exception barrier.
-    void runBlock(ProcessData& data);
+    // The host's block translated into the framework's hand-off, inside the
+    // interface's exception barrier.
+    void translateBlock(ProcessData& data);
     void applyParameterChanges(IParameterChanges* changes);
 
     std::unique_ptr<Plugin> plugin;
