@@ -2,38 +2,12 @@
 // built on common toolkits take from the user's environment. Only this
 // thread's locale changes, through uselocale, as it would in such a host's
 // GUI thread.
-#include <locale.h>
-
 #include "TestHost.h"
+#include "ThreadLocale.h"
 
 namespace {
 
 using namespace host;
-
-constexpr const char* kCommaLocale = "de_DE.UTF-8";
-
-// The calling thread's locale while the object lives.
-class ThreadLocale {
-public:
-    explicit ThreadLocale(const char* name) : locale(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr)))
-    {
-        if (locale != static_cast<locale_t>(nullptr)) previous = uselocale(locale);
-    }
-    ~ThreadLocale()
-    {
-        if (locale == static_cast<locale_t>(nullptr)) return;
-        uselocale(previous);
-        freelocale(locale);
-    }
-    ThreadLocale(const ThreadLocale&) = delete;
-    ThreadLocale& operator=(const ThreadLocale&) = delete;
-
-    bool available() const { return locale != static_cast<locale_t>(nullptr); }
-
-private:
-    locale_t locale;
-    locale_t previous = static_cast<locale_t>(nullptr);
-};
 
 // A missing locale is a broken set-up, not a reason to pass.
 #define REQUIRE_LOCALE(scope)                                                                          \
