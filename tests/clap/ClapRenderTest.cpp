@@ -159,9 +159,9 @@ TEST_P(ClapRender, EqualsTheVst2LibraryBitForBit)
 INSTANTIATE_TEST_SUITE_P(EveryProgramAndScenario, ClapRender,
                          testing::Combine(testing::Range(0, kProgramCount),
                                           testing::Range<size_t>(0, std::size(kScenarios))),
-                         [](const testing::TestParamInfo<std::tuple<int32_t, size_t>>& info) {
-                             return "Program" + std::to_string(std::get<0>(info.param)) +
-                                    kScenarios[std::get<1>(info.param)].name;
+                         [](const testing::TestParamInfo<std::tuple<int32_t, size_t>>& case_) {
+                             return "Program" + std::to_string(std::get<0>(case_.param)) +
+                                    kScenarios[std::get<1>(case_.param)].name;
                          });
 
 // The renders above only prove something if programs sound different and
