@@ -42,6 +42,20 @@ float heldToRange(const Parameter& parameter, double value)
     return static_cast<float>(value);
 }
 
+// A switch's or choice's step whose shown text is `text` ("On", "Off"), so
+// that what value_to_text gives reads back.
+bool stepNamed(Plugin& plugin, int32_t index, const char* text, float& plain)
+{
+    const Parameter& parameter = plugin.parameter(index);
+    if (!hasSteps(parameter)) return false;
+    for (double step = plainMinimum(parameter); step <= plainMaximum(parameter); step += 1.0) {
+        if (plugin.parameterText(index, static_cast<float>(step)) != text) continue;
+        plain = static_cast<float>(step);
+        return true;
+    }
+    return false;
+}
+
 void copyText(char* destination, uint32_t capacity, const std::string& text)
 {
     const size_t n = std::min<size_t>(text.size(), capacity - 1);
@@ -86,7 +100,11 @@ bool valueToText(const PluginRecord* record, Id id, double value, char* text, ui
     try {
         const auto index = static_cast<int32_t>(id);
         const Parameter& parameter = plugin.parameter(index);
-        std::string shown = plugin.parameterText(index, heldToRange(parameter, value));
+        // The text of the value the plug-in would store for it, as the VST 2.4
+        // build shows after the host sets it: a log mapping moves a value
+        // such as 2267.5 Hz a little on its way to the cell.
+        const float stored = parameter.toPlain(clampUnit(parameter.toNormalized(heldToRange(parameter, value))));
+        std::string shown = plugin.parameterText(index, stored);
         if (!parameter.unit.empty()) shown = shown + " " + parameter.unit;
         copyText(text, capacity, shown);
         return true;
@@ -96,15 +114,16 @@ bool valueToText(const PluginRecord* record, Id id, double value, char* text, ui
 }
 
 // Text entry as in the VST 2.4 build: a number in the parameter's unit
-// (a unit after it is ignored), or a choice's label.
+// (a unit after it is ignored), a choice's label, or a switch's shown text.
 bool textToValue(const PluginRecord* record, Id id, const char* text, double* value)
 {
-    const Plugin& plugin = pluginOf(record);
+    Plugin& plugin = pluginOf(record);
     if (text == nullptr || value == nullptr || !known(plugin, id)) return false;
     try {
-        const Parameter& parameter = plugin.parameter(static_cast<int32_t>(id));
+        const auto index = static_cast<int32_t>(id);
+        const Parameter& parameter = plugin.parameter(index);
         float plain = 0.0f;
-        if (!parameter.parseText(text, plain)) return false;
+        if (!parameter.parseText(text, plain) && !stepNamed(plugin, index, text, plain)) return false;
         *value = static_cast<double>(heldToRange(parameter, static_cast<double>(plain)));
         return true;
     } catch (...) {
