@@ -1,16 +1,17 @@
 // The plug-in file loaded once for a test program, as a host keeps a module
 // loaded while it has instances, and what the CLAP tests share: parameter
-// ids, the framework's value mapping for each, and the factory programs.
+// ids, the effect's value mapping for each, and the factory programs.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 #include "ClapModule.h"
 #include "GrumwellParameters.h"
 #include "Parameter.h"
+#include "Plugin.h"
+#include "PluginFactory.h"
 
 namespace claptest {
 
@@ -25,28 +26,12 @@ inline const Module& module()
     return *loaded;
 }
 
-// The framework's own parameter for each row of the effect's table, built
-// as the effect registers it: the one mapping both formats store through.
+// The effect's own parameters, as it registers them: the one mapping both
+// formats store plain values through.
 inline const kez::Parameter& parameterModel(uint32_t id)
 {
-    static const std::vector<kez::Parameter> models = [] {
-        std::vector<kez::Parameter> out;
-        for (const grumwell::ParameterRow& row : grumwell::kParameters) {
-            kez::Parameter p;
-            p.kind = row.kind;
-            p.id = row.id;
-            p.name = row.name;
-            p.unit = row.unit;
-            p.minValue = row.minValue;
-            p.maxValue = row.maxValue;
-            p.defaultValue = row.defaultValue;
-            p.decimals = row.decimals;
-            p.logarithmic = row.logarithmic;
-            out.push_back(p);
-        }
-        return out;
-    }();
-    return models.at(id);
+    static const std::unique_ptr<kez::Plugin> effect(kez::createPlugin());
+    return effect->parameter(static_cast<int32_t>(id));
 }
 
 // What a plain value sent through CLAP is stored as, and so what the VST 2.4
