@@ -1,12 +1,13 @@
-// The stereo test signal the CLAP renders run on, the uneven blocks they are
-// cut into, and sample-exact comparison.
+// The uneven blocks the CLAP renders cut the shared test signal into, and
+// sample-exact comparison.
 #pragma once
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <random>
 #include <vector>
+
+#include "../support/StereoTestSignal.h"
 
 namespace claptest {
 
@@ -16,24 +17,8 @@ inline constexpr int32_t kFrames = 22050;
 // Uneven blocks, so block boundaries fall differently through the signal.
 inline constexpr int32_t kBlockSizes[] = {1, 77, 512, 300, 1024, 129};
 
-struct Stereo {
-    std::vector<float> left, right;
-};
-
-// A tone with noise and a loud burst: every stage has something to do.
-inline Stereo testSignal()
-{
-    Stereo s{std::vector<float>(kFrames), std::vector<float>(kFrames)};
-    std::mt19937 rng(12);
-    std::uniform_real_distribution<float> noise(-0.2f, 0.2f);
-    for (int32_t i = 0; i < kFrames; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(kSampleRate);
-        const float burst = (i / 4000) % 2 == 1 ? 1.6f : 0.4f;
-        s.left[static_cast<size_t>(i)] = burst * std::sin(6.2831853f * 110.0f * t) + noise(rng);
-        s.right[static_cast<size_t>(i)] = burst * std::sin(6.2831853f * 173.0f * t) + noise(rng);
-    }
-    return s;
-}
+using testsignal::rms;
+using testsignal::Stereo;
 
 // Feeds the test signal block by block; `block(index, inputs, outputs,
 // frames)` renders into `out`, which starts filled with a value no render
@@ -41,7 +26,7 @@ inline Stereo testSignal()
 template <typename Block>
 Stereo inBlocks(Block&& block)
 {
-    Stereo input = testSignal();
+    Stereo input = testsignal::testSignal(kFrames, kSampleRate);
     Stereo out{std::vector<float>(kFrames, 9.0f), std::vector<float>(kFrames, 9.0f)};
     int32_t start = 0;
     for (int index = 0; start < kFrames; ++index) {
@@ -53,13 +38,6 @@ Stereo inBlocks(Block&& block)
         start += frames;
     }
     return out;
-}
-
-inline double rms(const std::vector<float>& x)
-{
-    double sum = 0.0;
-    for (float v : x) sum += static_cast<double>(v) * v;
-    return std::sqrt(sum / static_cast<double>(x.size()));
 }
 
 // Samples whose bits differ, and where the first one is.

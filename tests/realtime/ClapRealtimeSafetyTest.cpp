@@ -16,14 +16,8 @@ namespace {
 
 using namespace claphost;
 using interposer::Counts;
-
-bool quiet(const Counts& c) { return c.allocations == 0 && c.frees == 0 && c.locks == 0 && c.failed == 0; }
-
-std::string describe(const Counts& c)
-{
-    return std::to_string(c.allocations) + " allocations, " + std::to_string(c.frees) + " frees, " +
-           std::to_string(c.locks) + " locks";
-}
+using interposer::describe;
+using interposer::quiet;
 
 TEST(ClapRealtimeSafety, AudioThreadCallsNeitherAllocateNorLock)
 {

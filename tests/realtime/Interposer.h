@@ -3,6 +3,8 @@
 // the dynamic linker binds the plug-in library's calls to them as well.
 #pragma once
 
+#include <string>
+
 namespace interposer {
 
 struct Counts {
@@ -22,6 +24,15 @@ enum class Failure {
 // the allocation that fails.
 void arm(Failure failure = Failure::None, long nth = 0);
 Counts disarm();
+
+// Nothing touched the heap or a lock, and nothing was made to fail.
+inline bool quiet(const Counts& c) { return c.allocations == 0 && c.frees == 0 && c.locks == 0 && c.failed == 0; }
+
+inline std::string describe(const Counts& c)
+{
+    return std::to_string(c.allocations) + " allocations, " + std::to_string(c.frees) + " frees, " +
+           std::to_string(c.locks) + " locks";
+}
 
 // Whether the global symbol lookup, which the plug-in's calls go through,
 // ends at these definitions.

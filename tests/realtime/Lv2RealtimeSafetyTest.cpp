@@ -18,6 +18,8 @@
 namespace {
 
 using interposer::Counts;
+using interposer::describe;
+using interposer::quiet;
 
 class Lv2Library {
 public:
@@ -38,14 +40,6 @@ public:
     void* handle;
     const LV2_Descriptor* descriptor = nullptr;
 };
-
-std::string describe(const Counts& c)
-{
-    return std::to_string(c.allocations) + " allocations, " + std::to_string(c.frees) + " frees, " +
-           std::to_string(c.locks) + " locks";
-}
-
-bool quiet(const Counts& c) { return c.allocations == 0 && c.frees == 0 && c.locks == 0 && c.failed == 0; }
 
 struct Kept {
     std::vector<uint8_t> bytes;

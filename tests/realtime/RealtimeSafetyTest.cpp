@@ -11,6 +11,8 @@ namespace {
 
 using namespace kez::vst;
 using interposer::Counts;
+using interposer::describe;
+using interposer::quiet;
 
 intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
 {
@@ -24,14 +26,6 @@ intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
     if (opcode == audioMasterGetTime) return reinterpret_cast<intptr_t>(&time);
     return 0;
 }
-
-std::string describe(const Counts& c)
-{
-    return std::to_string(c.allocations) + " allocations, " + std::to_string(c.frees) + " frees, " +
-           std::to_string(c.locks) + " locks";
-}
-
-bool quiet(const Counts& c) { return c.allocations == 0 && c.frees == 0 && c.locks == 0 && c.failed == 0; }
 
 // Without this the zero counts below would prove nothing: the plug-in's own
 // heap traffic has to reach the counters.

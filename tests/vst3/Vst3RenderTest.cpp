@@ -1,10 +1,9 @@
 // The VST 3 bundle computes exactly what the VST 2.4 library computes: every
 // factory program, with automation, through both libraries as hosts load
 // them, compared bit for bit.
-#include <cmath>
 #include <cstring>
-#include <random>
 
+#include "../support/StereoTestSignal.h"
 #include "PluginLibrary.h"
 #include "Vst3Fixture.h"
 
@@ -18,24 +17,10 @@ constexpr int32_t kFrames = 22050;
 // Uneven blocks, so block boundaries fall differently through the signal.
 constexpr int32_t kBlockSizes[] = {512, 77, 1, 300, 1024, 129};
 
-struct Stereo {
-    std::vector<float> left, right;
-};
+using testsignal::rms;
+using testsignal::Stereo;
 
-// A tone with noise and a loud burst: every stage has something to do.
-Stereo testSignal()
-{
-    Stereo s{std::vector<float>(kFrames), std::vector<float>(kFrames)};
-    std::mt19937 rng(12);
-    std::uniform_real_distribution<float> noise(-0.2f, 0.2f);
-    for (int32_t i = 0; i < kFrames; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(kSampleRate);
-        const float burst = (i / 4000) % 2 == 1 ? 1.6f : 0.4f;
-        s.left[static_cast<size_t>(i)] = burst * std::sin(6.2831853f * 110.0f * t) + noise(rng);
-        s.right[static_cast<size_t>(i)] = burst * std::sin(6.2831853f * 173.0f * t) + noise(rng);
-    }
-    return s;
-}
+Stereo testSignal() { return testsignal::testSignal(kFrames, kSampleRate); }
 
 // Host-side changes before chosen blocks, as normalized values.
 struct Automation {
@@ -110,13 +95,6 @@ Stereo renderVst3(int32_t program, bool automate)
         time.projectTimeSamples += frames;
     });
     return out;
-}
-
-double rms(const std::vector<float>& x)
-{
-    double sum = 0.0;
-    for (float v : x) sum += static_cast<double>(v) * v;
-    return std::sqrt(sum / static_cast<double>(x.size()));
 }
 
 bool bitEqual(const std::vector<float>& a, const std::vector<float>& b)
