@@ -109,8 +109,9 @@ TEST(ClapParameters, ValuesFollowEventsAndFlush)
         {kDistOn, 40, 0.3},    {kPhat, 40, 0.7},     {kTube, 63, 12.25},  {kFilterOn, 63, 1.0},
     };
     enum class Route { FlushInactive, FlushActive, Process };
+    const char* const routeNames[] = {"flushed while inactive", "flushed while active", "in a block"};
     for (Route route : {Route::FlushInactive, Route::FlushActive, Route::Process}) {
-        SCOPED_TRACE(static_cast<int>(route));
+        SCOPED_TRACE(routeNames[static_cast<int>(route)]);
         Instance fx(module());
         if (route != Route::FlushInactive) fx.start(48000.0, 64);
         EventList events;

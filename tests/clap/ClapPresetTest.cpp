@@ -59,7 +59,9 @@ public:
         record.onError = [](const MetadataReceiver* r, int32_t, const char*) { ++self(r).errors; };
         record.beginPreset = [](const MetadataReceiver* r, const char* name, const char* key) {
             Receiver& me = self(r);
-            if (me.presets.size() == me.accept) return false;
+            if (me.refused) ++me.strayCalls;
+            me.refused = me.presets.size() == me.accept;
+            if (me.refused) return false;
             me.presets.push_back({name != nullptr ? name : "<null>", key != nullptr ? key : "<null>", {}, 0});
             return true;
         };
@@ -80,7 +82,7 @@ public:
     MetadataReceiver record{};
     std::vector<Preset> presets;
     int errors = 0;
-    int strayCalls = 0;  // preset details with no preset begun
+    int strayCalls = 0;  // calls with no preset begun, or after the host refused one
 
 private:
     static Receiver& self(const MetadataReceiver* r) { return *static_cast<Receiver*>(r->receiverData); }
@@ -88,13 +90,14 @@ private:
     {
         static Preset nowhere;
         Receiver& me = self(r);
-        if (me.presets.empty()) {
+        if (me.presets.empty() || me.refused) {
             ++me.strayCalls;
             return nowhere;
         }
         return me.presets.back();
     }
     size_t accept;
+    bool refused = false;
 };
 
 class PresetDiscovery : public testing::TestWithParam<const char*> {
@@ -153,7 +156,7 @@ TEST_P(PresetDiscovery, OneProviderWithOneLocationOfSixPresets)
     Receiver enough(2);
     provider->getMetadata(provider, kLocationPlugin, nullptr, &enough.record);
     EXPECT_EQ(enough.presets.size(), 2u);
-    EXPECT_EQ(enough.strayCalls, 0) << "details of a refused preset were still sent";
+    EXPECT_EQ(enough.strayCalls, 0) << "the provider went on after a refusal";
     provider->destroy(provider);
 }
 
