@@ -3,6 +3,12 @@
 // reads the version from the line below.
 #include "PluginIdentity.h"
 
+namespace {
+
+constexpr const char* kClapFeatures[] = {"audio-effect", "distortion", "compressor", "stereo", nullptr};
+
+}  // namespace
+
 const kez::PluginIdentity& kez::pluginIdentity()
 {
     static constexpr PluginIdentity identity{
@@ -20,6 +26,8 @@ const kez::PluginIdentity& kez::pluginIdentity()
         .vst3SubCategories = "Fx|Distortion|Dynamics",
         .lv2Uri = "urn:mirovaset:grumwell",
         .clapId = "com.mirovaset.grumwell",
+        .clapFeatures = kClapFeatures,
+        .description = "Stereo saturation, resonant low-pass and compressor",
     };
     return identity;
 }

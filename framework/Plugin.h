@@ -103,6 +103,9 @@ public:
     // meanwhile, so that they take effect at once instead of gliding there.
     // MIDI received while switched off belongs to no block and is dropped.
     void activate();
+    // The host asks for a clean start without a new activation: the effect
+    // is reset before its next block. Any thread; allocates nothing.
+    void requestReset() { request(kResetRequest); }
     // True from a program or chunk load, or an activation, until the block
     // path has reset the effect.
     bool resetPending() const { return (requests.load(std::memory_order_acquire) & kResetRequest) != 0; }

@@ -40,6 +40,11 @@ struct PluginIdentity {
     const char* lv2Uri;
     // Reverse-domain, e.g. "org.example.effect".
     const char* clapId;
+    // CLAP host features, each a host's own word: a main category, then
+    // kinds of effect and the channel layout.
+    const char* const* clapFeatures;
+    // One line for hosts that show what a plug-in does.
+    const char* description;
 };
 
 // The plug-in's identity, for the whole life of the program.

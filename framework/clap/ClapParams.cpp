@@ -1,0 +1,144 @@
+// The parameters as CLAP hosts see them: each one's row index is its id,
+// and values travel plain, in the parameter's own unit.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "ClapInstance.h"
+
+namespace kez::clap {
+
+namespace {
+
+bool known(const Plugin& plugin, Id id) { return id < static_cast<Id>(plugin.numParameters()); }
+
+// Switches and choices take whole values only, each with its own text.
+bool hasSteps(const Parameter& parameter)
+{
+    return parameter.kind == ParameterKind::Switch || parameter.kind == ParameterKind::Choice;
+}
+
+double plainMinimum(const Parameter& parameter)
+{
+    return parameter.kind == ParameterKind::Choice ? 0.0 : static_cast<double>(parameter.minValue);
+}
+
+double plainMaximum(const Parameter& parameter)
+{
+    if (parameter.kind == ParameterKind::Choice)
+        return parameter.choices.empty() ? 0.0 : static_cast<double>(parameter.choices.size() - 1);
+    return static_cast<double>(parameter.maxValue);
+}
+
+// A host's double held to the range before it becomes a float, so that no
+// value, however large, is out of a float's reach; a NaN stays one.
+float heldToRange(const Parameter& parameter, double value)
+{
+    const double low = plainMinimum(parameter);
+    const double high = plainMaximum(parameter);
+    if (value < low) value = low;
+    if (value > high) value = high;
+    return static_cast<float>(value);
+}
+
+void copyText(char* destination, uint32_t capacity, const std::string& text)
+{
+    const size_t n = std::min<size_t>(text.size(), capacity - 1);
+    std::memcpy(destination, text.data(), n);
+    destination[n] = '\0';
+}
+
+uint32_t count(const PluginRecord* record) { return static_cast<uint32_t>(pluginOf(record).numParameters()); }
+
+bool getInfo(const PluginRecord* record, uint32_t index, ParamInfo* info)
+{
+    const Plugin& plugin = pluginOf(record);
+    if (info == nullptr || !known(plugin, index)) return false;
+    const Parameter& parameter = plugin.parameter(static_cast<int32_t>(index));
+    std::memset(info, 0, sizeof *info);
+    info->id = index;
+    info->flags = parameter.automatable ? kParamIsAutomatable : 0;
+    if (hasSteps(parameter)) info->flags |= kParamIsStepped | kParamIsEnum;
+    else if (parameter.kind == ParameterKind::Integer) info->flags |= kParamIsStepped;
+    std::strncpy(info->name, parameter.name.c_str(), sizeof info->name - 1);
+    info->minValue = plainMinimum(parameter);
+    info->maxValue = plainMaximum(parameter);
+    // Sent back as a value, it gives the very cell the plug-in starts with.
+    info->defaultValue = static_cast<double>(heldToRange(parameter, static_cast<double>(parameter.defaultValue)));
+    return true;
+}
+
+bool getValue(const PluginRecord* record, Id id, double* value)
+{
+    const Plugin& plugin = pluginOf(record);
+    if (value == nullptr || !known(plugin, id)) return false;
+    *value = static_cast<double>(plugin.plainValue(static_cast<int32_t>(id)));
+    return true;
+}
+
+// The VST 2.4 build's display text, and its unit after it: a CLAP host has
+// no other place to show the unit.
+bool valueToText(const PluginRecord* record, Id id, double value, char* text, uint32_t capacity)
+{
+    Plugin& plugin = pluginOf(record);
+    if (text == nullptr || capacity == 0 || !known(plugin, id) || std::isnan(value)) return false;
+    try {
+        const auto index = static_cast<int32_t>(id);
+        const Parameter& parameter = plugin.parameter(index);
+        std::string shown = plugin.parameterText(index, heldToRange(parameter, value));
+        if (!parameter.unit.empty()) shown = shown + " " + parameter.unit;
+        copyText(text, capacity, shown);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Text entry as in the VST 2.4 build: a number in the parameter's unit
+// (a unit after it is ignored), or a choice's label.
+bool textToValue(const PluginRecord* record, Id id, const char* text, double* value)
+{
+    const Plugin& plugin = pluginOf(record);
+    if (text == nullptr || value == nullptr || !known(plugin, id)) return false;
+    try {
+        const Parameter& parameter = plugin.parameter(static_cast<int32_t>(id));
+        float plain = 0.0f;
+        if (!parameter.parseText(text, plain)) return false;
+        *value = static_cast<double>(heldToRange(parameter, static_cast<double>(plain)));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void flush(const PluginRecord* record, const InputEvents* in, const OutputEvents*)
+{
+    if (in == nullptr || in->size == nullptr || in->get == nullptr) return;
+    Plugin& plugin = pluginOf(record);
+    const uint32_t n = in->size(in);
+    for (uint32_t i = 0; i < n; ++i) {
+        const EventHeader* event = in->get(in, i);
+        if (event != nullptr) applyEvent(plugin, *event);
+    }
+}
+
+}  // namespace
+
+const ParamsExtension kParams{count, getInfo, getValue, valueToText, textToValue, flush};
+
+// Hosts may address a change to a note, port, channel or key; the
+// parameters are global, so those fields mean nothing here. A NaN changes
+// nothing (setPlain refuses it).
+void applyEvent(Plugin& plugin, const EventHeader& event)
+{
+    if (event.spaceId != kCoreEventSpace || event.type != kParamValueEvent || event.size < sizeof(ParamValueEvent))
+        return;
+    ParamValueEvent change;
+    std::memcpy(&change, &event, sizeof change);
+    if (!known(plugin, change.paramId)) return;
+    const auto index = static_cast<int32_t>(change.paramId);
+    plugin.setPlain(index, heldToRange(plugin.parameter(index), change.value));
+}
+
+}  // namespace kez::clap
