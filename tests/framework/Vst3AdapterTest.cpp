@@ -25,6 +25,8 @@ const kez::PluginIdentity& kez::pluginIdentity()
         .vst3SubCategories = "Fx",
         .lv2Uri = "urn:kez:test-effect",
         .clapId = "org.example.kez-test-effect",
+        .clapFeatures = nullptr,
+        .description = "",
     };
     return identity;
 }
