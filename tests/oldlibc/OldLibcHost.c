@@ -1,19 +1,22 @@
-/* A host for one question: does the plug-in library work on an older C
- * library than the one it was built with? Written in C and linked against
- * nothing but the C library, so the same program runs on the old library
- * and on the build machine's own.
+/* A host for one question: does a plug-in file work on an older C library
+ * than the one it was built with? Written in C and linked against nothing
+ * but the C library, so the same program runs on the old library and on the
+ * build machine's own. FORMAT is vst (a VST 2.4 library) or clap (a CLAP
+ * file).
  *
- *   old-libc-host render LIBRARY OUTPUT   every factory program over a fixed
- *                                         signal, raw 32-bit floats
- *   old-libc-host allocation-failures LIBRARY
- *                                         each allocation of opening an
- *                                         instance failed in turn: the entry
- *                                         point returns null, nothing leaks
+ *   old-libc-host render FORMAT FILE OUTPUT
+ *                        every factory program over a fixed signal, raw
+ *                        32-bit floats; both formats write the same layout,
+ *                        so their renders compare byte for byte
+ *   old-libc-host allocation-failures FORMAT FILE
+ *                        each allocation of opening an instance failed in
+ *                        turn: the instance is refused, nothing leaks
  *
  * Both print the C library's version first. */
 #include <dlfcn.h>
 #include <gnu/libc-version.h>
 #include <malloc.h>
+#include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,32 +47,112 @@ typedef Effect* (*EntryPoint)(HostCallback);
 
 enum { kMagic = 0x56737450, kOpen = 0, kClose = 1, kSetProgram = 2, kSetSampleRate = 10, kSetBlockSize = 11,
        kMainsChanged = 12, kHostVersion = 1 };
-enum { kBlock = 256, kBlocksPerProgram = 8 };
 
-static intptr_t hostCallback(Effect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
-{
-    (void)effect, (void)index, (void)value, (void)ptr, (void)opt;
-    return opcode == kHostVersion ? 2400 : 0;
-}
+/* The CLAP records this host uses, in full up to the last member it reads.
+ * Natural alignment gives each member its place on both word sizes; the
+ * sizes below pin that. */
+typedef struct { uint32_t major, minor, revision; } ClapVersion;
+typedef struct ClapHost ClapHost;
+struct ClapHost {
+    ClapVersion version;
+    void* hostData;
+    const char *name, *vendor, *url, *versionText;
+    const void* (*getExtension)(const ClapHost*, const char* id);
+    void (*requestRestart)(const ClapHost*);
+    void (*requestProcess)(const ClapHost*);
+    void (*requestCallback)(const ClapHost*);
+};
+typedef struct {
+    ClapVersion version;
+    bool (*init)(const char* path);
+    void (*deinit)(void);
+    const void* (*getFactory)(const char* id);
+} ClapEntry;
+typedef struct {
+    ClapVersion version;
+    const char *id, *name, *vendor, *url, *manualUrl, *supportUrl, *versionText, *description;
+    const char* const* features;
+} ClapDescriptor;
+typedef struct {
+    float** data32;
+    double** data64;
+    uint32_t channelCount, latency;
+    uint64_t constantMask;
+} ClapAudioBuffer;
+typedef struct ClapInputEvents ClapInputEvents;
+struct ClapInputEvents {
+    void* context;
+    uint32_t (*size)(const ClapInputEvents*);
+    const void* (*get)(const ClapInputEvents*, uint32_t index);
+};
+typedef struct ClapOutputEvents ClapOutputEvents;
+struct ClapOutputEvents {
+    void* context;
+    bool (*tryPush)(const ClapOutputEvents*, const void* event);
+};
+typedef struct {
+    int64_t steadyTime;
+    uint32_t framesCount;
+    const void* transport;
+    const ClapAudioBuffer* audioInputs;
+    ClapAudioBuffer* audioOutputs;
+    uint32_t audioInputsCount, audioOutputsCount;
+    const ClapInputEvents* inEvents;
+    const ClapOutputEvents* outEvents;
+} ClapProcess;
+typedef struct ClapPlugin ClapPlugin;
+struct ClapPlugin {
+    const ClapDescriptor* descriptor;
+    void* pluginData;
+    bool (*init)(const ClapPlugin*);
+    void (*destroy)(const ClapPlugin*);
+    bool (*activate)(const ClapPlugin*, double sampleRate, uint32_t minFrames, uint32_t maxFrames);
+    void (*deactivate)(const ClapPlugin*);
+    bool (*startProcessing)(const ClapPlugin*);
+    void (*stopProcessing)(const ClapPlugin*);
+    void (*reset)(const ClapPlugin*);
+    int32_t (*process)(const ClapPlugin*, const ClapProcess*);
+    const void* (*getExtension)(const ClapPlugin*, const char* id);
+    void (*onMainThread)(const ClapPlugin*);
+};
+typedef struct ClapPluginFactory ClapPluginFactory;
+struct ClapPluginFactory {
+    uint32_t (*count)(const ClapPluginFactory*);
+    const ClapDescriptor* (*descriptor)(const ClapPluginFactory*, uint32_t index);
+    const ClapPlugin* (*create)(const ClapPluginFactory*, const ClapHost*, const char* pluginId);
+};
+typedef struct {
+    bool (*fromLocation)(const ClapPlugin*, uint32_t kind, const char* location, const char* loadKey);
+} ClapPresetLoad;
 
-static EntryPoint load(const char* path)
+#define WORD_SIZED(bytes64, bytes32) (sizeof(void*) == 8 ? (bytes64) : (bytes32))
+_Static_assert(sizeof(ClapHost) == WORD_SIZED(88, 48), "host record");
+_Static_assert(sizeof(ClapEntry) == WORD_SIZED(40, 24), "entry record");
+_Static_assert(sizeof(ClapDescriptor) == WORD_SIZED(88, 48), "descriptor record");
+_Static_assert(sizeof(ClapAudioBuffer) == WORD_SIZED(32, 24), "audio buffer record");
+_Static_assert(sizeof(ClapProcess) == WORD_SIZED(64, 40), "process record");
+_Static_assert(sizeof(ClapPlugin) == WORD_SIZED(96, 48), "plug-in record");
+_Static_assert(sizeof(ClapPluginFactory) == WORD_SIZED(24, 12), "plug-in factory record");
+
+enum { kClapSuccess = 1, kClapProcessError = 0, kClapPresetInPlugin = 1 };
+enum { kBlock = 256, kBlocksPerProgram = 8, kSampleRate = 44100 };
+/* More load keys than any plug-in of ours has programs: the plug-in's refusal
+ * of the first key past its last program ends the render. */
+enum { kMaxPrograms = 128 };
+
+static void* symbol(const char* path, const char* name)
 {
     void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (library == NULL) {
         fprintf(stderr, "dlopen: %s\n", dlerror());
         exit(1);
     }
-    EntryPoint entry = (EntryPoint)(uintptr_t)dlsym(library, "VSTPluginMain");
-    if (entry == NULL) {
-        fprintf(stderr, "%s has no VSTPluginMain\n", path);
+    void* found = dlsym(library, name);
+    if (found == NULL) {
+        fprintf(stderr, "%s has no %s\n", path, name);
         exit(1);
     }
-    return entry;
-}
-
-static intptr_t dispatch(Effect* effect, int32_t opcode, int32_t index, intptr_t value, float opt)
-{
-    return effect->dispatcher(effect, opcode, index, value, NULL, opt);
+    return found;
 }
 
 /* Two detuned triangle waves on the left and noise from a fixed generator on
@@ -91,9 +174,50 @@ static void fillInput(float* left, float* right, long firstFrame, uint32_t* nois
     }
 }
 
-static int render(const char* path, const char* outputPath)
+static float inLeft[kBlock], inRight[kBlock], outLeft[kBlock], outRight[kBlock];
+static float* inputs[2] = {inLeft, inRight};
+static float* outputs[2] = {outLeft, outRight};
+
+static int writeBlock(FILE* output, const char* outputPath)
 {
-    Effect* effect = load(path)(hostCallback);
+    if (fwrite(outLeft, sizeof outLeft, 1, output) != 1 || fwrite(outRight, sizeof outRight, 1, output) != 1) {
+        perror(outputPath);
+        return 0;
+    }
+    return 1;
+}
+
+static int finishRender(FILE* output, const char* outputPath, int programs)
+{
+    if (fclose(output) != 0) {
+        perror(outputPath);
+        return 1;
+    }
+    printf("rendered %d programs\n", programs);
+    return 0;
+}
+
+/* ---- VST 2.4 ---- */
+
+static intptr_t hostCallback(Effect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+    (void)effect, (void)index, (void)value, (void)ptr, (void)opt;
+    return opcode == kHostVersion ? 2400 : 0;
+}
+
+static intptr_t dispatch(Effect* effect, int32_t opcode, int32_t index, intptr_t value, float opt)
+{
+    return effect->dispatcher(effect, opcode, index, value, NULL, opt);
+}
+
+static EntryPoint vstEntry(const char* path)
+{
+    return (EntryPoint)(uintptr_t)symbol(path, "VSTPluginMain");
+}
+
+static int renderVst(const char* path, const char* outputPath)
+{
+    Effect* effect = vstEntry(path)(hostCallback);
     if (effect == NULL || effect->magic != kMagic || effect->numInputs != 2 || effect->numOutputs != 2) {
         fprintf(stderr, "the entry point gave no usable stereo effect\n");
         return 1;
@@ -104,11 +228,8 @@ static int render(const char* path, const char* outputPath)
         return 1;
     }
     dispatch(effect, kOpen, 0, 0, 0.0f);
-    dispatch(effect, kSetSampleRate, 0, 0, 44100.0f);
+    dispatch(effect, kSetSampleRate, 0, 0, (float)kSampleRate);
     dispatch(effect, kSetBlockSize, 0, kBlock, 0.0f);
-    static float inLeft[kBlock], inRight[kBlock], outLeft[kBlock], outRight[kBlock];
-    float* inputs[2] = {inLeft, inRight};
-    float* outputs[2] = {outLeft, outRight};
     for (int32_t program = 0; program < effect->numPrograms; ++program) {
         uint32_t noise = 12345u;
         dispatch(effect, kSetProgram, 0, program, 0.0f);
@@ -116,21 +237,124 @@ static int render(const char* path, const char* outputPath)
         for (long block = 0; block < kBlocksPerProgram; ++block) {
             fillInput(inLeft, inRight, block * kBlock, &noise);
             effect->processReplacing(effect, inputs, outputs, kBlock);
-            if (fwrite(outLeft, sizeof outLeft, 1, output) != 1 || fwrite(outRight, sizeof outRight, 1, output) != 1) {
-                perror(outputPath);
-                return 1;
-            }
+            if (!writeBlock(output, outputPath)) return 1;
         }
         dispatch(effect, kMainsChanged, 0, 0, 0.0f);
     }
     dispatch(effect, kClose, 0, 0, 0.0f);
-    if (fclose(output) != 0) {
+    return finishRender(output, outputPath, effect->numPrograms);
+}
+
+/* ---- CLAP ---- */
+
+/* A host that offers no extensions: the plug-in must manage without any. */
+static const void* clapHostExtension(const ClapHost* host, const char* id)
+{
+    (void)host, (void)id;
+    return NULL;
+}
+
+static void clapHostRequest(const ClapHost* host) { (void)host; }
+
+static const ClapHost clapHost = {
+    {1, 2, 10}, NULL, "old-libc-host", "", "", "1.0.0", clapHostExtension, clapHostRequest, clapHostRequest,
+    clapHostRequest,
+};
+
+static uint32_t noEvents(const ClapInputEvents* list)
+{
+    (void)list;
+    return 0;
+}
+
+static const void* noEvent(const ClapInputEvents* list, uint32_t index)
+{
+    (void)list, (void)index;
+    return NULL;
+}
+
+static bool refuseEvent(const ClapOutputEvents* list, const void* event)
+{
+    (void)list, (void)event;
+    return false;
+}
+
+static const ClapInputEvents clapNoInput = {NULL, noEvents, noEvent};
+static const ClapOutputEvents clapNoOutput = {NULL, refuseEvent};
+
+/* The file's entry, initialised, and its plug-in factory; exits on failure. */
+static const ClapPluginFactory* clapFactory(const char* path, const ClapEntry** entryOut)
+{
+    const ClapEntry* entry = symbol(path, "clap_entry");
+    if (entry->version.major < 1 || !entry->init(path)) {
+        fprintf(stderr, "clap_entry (version %u.%u.%u) refused to start\n", entry->version.major,
+                entry->version.minor, entry->version.revision);
+        exit(1);
+    }
+    const ClapPluginFactory* factory = entry->getFactory("clap.plugin-factory");
+    if (factory == NULL || factory->count(factory) < 1 || factory->descriptor(factory, 0) == NULL) {
+        fprintf(stderr, "the file has no plug-in factory with a plug-in\n");
+        exit(1);
+    }
+    *entryOut = entry;
+    return factory;
+}
+
+static const char* clapFirstId(const ClapPluginFactory* factory)
+{
+    return factory->descriptor(factory, 0)->id;
+}
+
+static int renderClap(const char* path, const char* outputPath)
+{
+    const ClapEntry* entry;
+    const ClapPluginFactory* factory = clapFactory(path, &entry);
+    const ClapPlugin* plugin = factory->create(factory, &clapHost, clapFirstId(factory));
+    if (plugin == NULL || !plugin->init(plugin)) {
+        fprintf(stderr, "the factory gave no usable plug-in\n");
+        return 1;
+    }
+    const ClapPresetLoad* presets = plugin->getExtension(plugin, "clap.preset-load/2");
+    if (presets == NULL) {
+        fprintf(stderr, "the plug-in loads no presets\n");
+        return 1;
+    }
+    FILE* output = fopen(outputPath, "wb");
+    if (output == NULL) {
         perror(outputPath);
         return 1;
     }
-    printf("rendered %d programs\n", effect->numPrograms);
-    return 0;
+    const ClapAudioBuffer audioIn = {inputs, NULL, 2, 0, 0};
+    ClapAudioBuffer audioOut = {outputs, NULL, 2, 0, 0};
+    ClapProcess block = {0, kBlock, NULL, &audioIn, &audioOut, 1, 1, &clapNoInput, &clapNoOutput};
+    int program = 0;
+    for (; program < kMaxPrograms; ++program) {
+        char loadKey[16];
+        snprintf(loadKey, sizeof loadKey, "%d", program);
+        if (!presets->fromLocation(plugin, kClapPresetInPlugin, NULL, loadKey)) break;
+        if (!plugin->activate(plugin, kSampleRate, 1, kBlock) || !plugin->startProcessing(plugin)) {
+            fprintf(stderr, "program %d: the plug-in did not start\n", program);
+            return 1;
+        }
+        uint32_t noise = 12345u;
+        for (long n = 0; n < kBlocksPerProgram; ++n) {
+            fillInput(inLeft, inRight, n * kBlock, &noise);
+            if (plugin->process(plugin, &block) == kClapProcessError) {
+                fprintf(stderr, "program %d: process failed\n", program);
+                return 1;
+            }
+            block.steadyTime += kBlock;
+            if (!writeBlock(output, outputPath)) return 1;
+        }
+        plugin->stopProcessing(plugin);
+        plugin->deactivate(plugin);
+    }
+    plugin->destroy(plugin);
+    entry->deinit();
+    return finishRender(output, outputPath, program);
 }
+
+/* ---- The allocator ---- */
 
 /* The allocator, replaced for the whole process: the plug-in's calls bind to
  * these definitions. While armed it counts, and fails the chosen attempts. */
@@ -149,7 +373,7 @@ static int attemptFails(void)
 {
     if (!heap.armed) return 0;
     const long n = ++heap.attempts;
-    const int fail = heap.fromThere ? n >= heap.failAt : n == heap.failAt;
+    const int fail = heap.failAt > 0 && (heap.fromThere ? n >= heap.failAt : n == heap.failAt);
     heap.failed += fail;
     return fail;
 }
@@ -187,6 +411,7 @@ void free(void* pointer)
     __libc_free(pointer);
 }
 
+/* failAt 0 fails nothing and only counts. */
 static void arm(int fromThere, long failAt)
 {
     memset(&heap, 0, sizeof heap);
@@ -195,48 +420,96 @@ static void arm(int fromThere, long failAt)
     heap.armed = 1;
 }
 
-static void closeEffect(Effect* effect)
+/* One format's way to open an instance and to close it again. */
+typedef struct {
+    void* (*open)(void);
+    void (*close)(void*);
+} Opener;
+
+static EntryPoint vstOpenEntry;
+
+static void* vstOpen(void) { return vstOpenEntry(hostCallback); }
+
+static void vstClose(void* instance)
 {
+    Effect* effect = instance;
     dispatch(effect, kMainsChanged, 0, 0, 0.0f);
     dispatch(effect, kClose, 0, 0, 0.0f);
 }
 
-static int allocationFailures(const char* path)
+static const ClapPluginFactory* clapOpenFactory;
+
+/* Opening a CLAP instance is creating it and its init: a refusal at either
+ * step must leave nothing behind once the host has destroyed what it got. */
+static void* clapOpen(void)
 {
-    const EntryPoint entry = load(path);
+    const ClapPlugin* plugin = clapOpenFactory->create(clapOpenFactory, &clapHost, clapFirstId(clapOpenFactory));
+    if (plugin == NULL || plugin->init(plugin)) return (void*)(uintptr_t)plugin;
+    heap.failAt = 0;
+    plugin->destroy(plugin);
+    return NULL;
+}
+
+static void clapClose(void* instance)
+{
+    const ClapPlugin* plugin = instance;
+    plugin->destroy(plugin);
+}
+
+static int allocationFailures(Opener opener)
+{
     arm(0, 0);
-    Effect* normal = entry(hostCallback);
+    void* normal = opener.open();
     heap.armed = 0;
     const long total = heap.allocations;
     if (normal == NULL || total == 0) {
-        fprintf(stderr, "opening without failures: effect %p after %ld allocations\n", (void*)normal, total);
+        fprintf(stderr, "opening without failures: instance %p after %ld allocations\n", normal, total);
         return 1;
     }
-    closeEffect(normal);
+    opener.close(normal);
     int faults = 0;
     for (int fromThere = 0; fromThere <= 1; ++fromThere) {
         for (long nth = 1; nth <= total; ++nth) {
             arm(fromThere, nth);
-            Effect* effect = entry(hostCallback);
+            void* instance = opener.open();
             heap.armed = 0;
-            if (effect != NULL || heap.failed == 0 || heap.allocations != heap.frees) {
-                fprintf(stderr, "%s allocation %ld of %ld: effect %p, %ld failed, %ld allocated, %ld freed\n",
-                        fromThere ? "from" : "only", nth, total, (void*)effect, heap.failed, heap.allocations,
+            if (instance != NULL || heap.failed == 0 || heap.allocations != heap.frees) {
+                fprintf(stderr, "%s allocation %ld of %ld: instance %p, %ld failed, %ld allocated, %ld freed\n",
+                        fromThere ? "from" : "only", nth, total, instance, heap.failed, heap.allocations,
                         heap.frees);
                 ++faults;
             }
-            if (effect != NULL) closeEffect(effect);
+            if (instance != NULL) opener.close(instance);
         }
     }
     printf("failed each of %ld allocations in turn: %d faults\n", total, faults);
     return faults != 0;
 }
 
+static int vstAllocationFailures(const char* path)
+{
+    vstOpenEntry = vstEntry(path);
+    return allocationFailures((Opener){vstOpen, vstClose});
+}
+
+static int clapAllocationFailures(const char* path)
+{
+    const ClapEntry* entry;
+    clapOpenFactory = clapFactory(path, &entry);
+    const int result = allocationFailures((Opener){clapOpen, clapClose});
+    entry->deinit();
+    return result;
+}
+
 int main(int argc, char** argv)
 {
     printf("C library %s\n", gnu_get_libc_version());
-    if (argc == 4 && strcmp(argv[1], "render") == 0) return render(argv[2], argv[3]);
-    if (argc == 3 && strcmp(argv[1], "allocation-failures") == 0) return allocationFailures(argv[2]);
-    fprintf(stderr, "usage: %s render LIBRARY OUTPUT | allocation-failures LIBRARY\n", argv[0]);
+    const int vst = argc >= 3 && strcmp(argv[2], "vst") == 0;
+    const int clap = argc >= 3 && strcmp(argv[2], "clap") == 0;
+    if (argc == 5 && strcmp(argv[1], "render") == 0 && (vst || clap))
+        return vst ? renderVst(argv[3], argv[4]) : renderClap(argv[3], argv[4]);
+    if (argc == 4 && strcmp(argv[1], "allocation-failures") == 0 && (vst || clap))
+        return vst ? vstAllocationFailures(argv[3]) : clapAllocationFailures(argv[3]);
+    fprintf(stderr, "usage: %s render vst|clap FILE OUTPUT | allocation-failures vst|clap FILE\n", argv[0]);
     return 2;
 }

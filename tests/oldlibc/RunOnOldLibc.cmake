@@ -1,11 +1,13 @@
-# Loads a plug-in library on Debian 11's C library under the emulator and
-# checks that it renders exactly what it renders on the build machine's own C
-# library, and that failed allocations while it opens an instance still end
-# in a null result without leaks there.
+# Loads the VST 2.4 library and the CLAP file on Debian 11's C library under
+# the emulator and checks that each renders exactly what it renders on the
+# build machine's own C library (and the two the same), and that failed
+# allocations while either opens an instance still end in a refused instance
+# without leaks there.
 #
 # cmake -DFETCH=fetch-old-libc.sh -DARCH=armhf -DWORK=folder -DCC=compiler
 #       -DTRIPLET=arm-linux-gnueabihf -DQEMU=qemu-arm -DOWN_PREFIX=/usr/arm-linux-gnueabihf
-#       -DHOST_SOURCE=OldLibcHost.c -DLIBRARY=Grumwell.so -P RunOnOldLibc.cmake
+#       -DHOST_SOURCE=OldLibcHost.c -DLIBRARY=Grumwell.so -DCLAP_FILE=Grumwell.clap
+#       -P RunOnOldLibc.cmake
 
 function(run out_var)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
@@ -32,22 +34,37 @@ run(ignored ${CC} -nostdinc -isystem ${compiler_headers}
   ${HOST_SOURCE} -o ${host} -ldl)
 
 # The host names the C library it runs on: the old one, then the machine's own.
-run(old_output ${QEMU} -L ${root} ${host} render ${LIBRARY} ${WORK}/render-old.f32)
-run(own_output ${QEMU} -L ${OWN_PREFIX} ${host} render ${LIBRARY} ${WORK}/render-own.f32)
-if(NOT old_output MATCHES "^C library ${old_version}\n")
-  message(FATAL_ERROR "the render did not run on C library ${old_version}:\n${old_output}")
-endif()
-if(own_output MATCHES "^C library ${old_version}\n" OR NOT own_output MATCHES "^C library ")
-  message(FATAL_ERROR "the reference render did not run on the machine's own C library:\n${own_output}")
-endif()
-message(STATUS "${old_output}${own_output}")
+function(render format file output_var)
+  run(old_output ${QEMU} -L ${root} ${host} render ${format} ${file} ${WORK}/${format}-old.f32)
+  run(own_output ${QEMU} -L ${OWN_PREFIX} ${host} render ${format} ${file} ${WORK}/${format}-own.f32)
+  if(NOT old_output MATCHES "^C library ${old_version}\n")
+    message(FATAL_ERROR "the ${format} render did not run on C library ${old_version}:\n${old_output}")
+  endif()
+  if(own_output MATCHES "^C library ${old_version}\n" OR NOT own_output MATCHES "^C library ")
+    message(FATAL_ERROR "the reference ${format} render did not run on the machine's own C library:\n${own_output}")
+  endif()
+  message(STATUS "${format}, old C library:\n${old_output}${format}, the machine's own:\n${own_output}")
+  file(SIZE ${WORK}/${format}-old.f32 old_size)
+  file(SHA256 ${WORK}/${format}-old.f32 old_hash)
+  file(SHA256 ${WORK}/${format}-own.f32 own_hash)
+  if(old_size EQUAL 0 OR NOT old_hash STREQUAL own_hash)
+    message(FATAL_ERROR "the ${format} render on C library ${old_version} differs from the one on the machine's own")
+  endif()
+  set(${output_var} ${own_hash} PARENT_SCOPE)
+endfunction()
 
-file(SIZE ${WORK}/render-old.f32 old_size)
-file(SHA256 ${WORK}/render-old.f32 old_hash)
-file(SHA256 ${WORK}/render-own.f32 own_hash)
-if(old_size EQUAL 0 OR NOT old_hash STREQUAL own_hash)
-  message(FATAL_ERROR "the render on C library ${old_version} differs from the one on the machine's own")
+set(file_vst ${LIBRARY})
+set(file_clap ${CLAP_FILE})
+foreach(format vst clap)
+  render(${format} ${file_${format}} ${format}_hash)
+endforeach()
+# Both files hold the same effect, and the host plays the same programs
+# through both in the same way.
+if(NOT clap_hash STREQUAL vst_hash)
+  message(FATAL_ERROR "the CLAP file renders the factory programs differently from the VST 2.4 library")
 endif()
 
-run(failures ${QEMU} -L ${root} ${host} allocation-failures ${LIBRARY})
-message(STATUS "${failures}")
+foreach(format vst clap)
+  run(failures ${QEMU} -L ${root} ${host} allocation-failures ${format} ${file_${format}})
+  message(STATUS "${format}: ${failures}")
+endforeach()

@@ -1,9 +1,9 @@
 # Builds the Debian package with cpack and checks what a user's dpkg would
 # see: name, version, architecture, the files and where they go (the VST 2.4
-# library, the LV2 bundle and the VST 3 bundle's binary for this machine),
-# that each library is built for that architecture and exports its entry
-# points, and that the libc6 dependency is the newest GLIBC version their
-# symbol tables name.
+# library, the LV2 bundle, the VST 3 bundle's binary for this machine and the
+# CLAP file), that each library is built for that architecture and exports
+# its entry points and nothing else, and that the libc6 dependency is the
+# newest GLIBC version their symbol tables name.
 #
 # cmake -DCPACK_CONFIG=... -DREADELF=... -DARCHITECTURE=armhf -DVERSION=1.0.1
 #       -DVST3_MACHINE=armv7l -DWORK=folder -P CheckPackage.cmake
@@ -43,15 +43,18 @@ expect("Package" "${control_Package}" grumwell-vst)
 expect("Version" "${control_Version}" ${VERSION})
 expect("Architecture" "${control_Architecture}" ${ARCHITECTURE})
 
-# What each library is and must export.
+# What each library is and exactly what it exports, as kind:name. The CLAP
+# entry is a record that hosts read, not a function.
 set(vst2_library /usr/lib/vst/Grumwell.so)
 set(lv2_bundle /usr/lib/lv2/Grumwell.lv2)
 set(lv2_library ${lv2_bundle}/Grumwell.so)
 set(vst3_library /usr/lib/vst3/Grumwell.vst3/Contents/${VST3_MACHINE}-linux/Grumwell.so)
-set(exports_${vst2_library} VSTPluginMain)
-set(exports_${lv2_library} lv2_descriptor)
-set(exports_${vst3_library} GetPluginFactory ModuleEntry ModuleExit)
-set(libraries ${vst2_library} ${lv2_library} ${vst3_library})
+set(clap_library /usr/lib/clap/Grumwell.clap)
+set(exports_${vst2_library} FUNC:VSTPluginMain)
+set(exports_${lv2_library} FUNC:lv2_descriptor)
+set(exports_${vst3_library} FUNC:GetPluginFactory FUNC:ModuleEntry FUNC:ModuleExit)
+set(exports_${clap_library} OBJECT:clap_entry)
+set(libraries ${vst2_library} ${lv2_library} ${vst3_library} ${clap_library})
 
 # Contents: the libraries, the LV2 bundle's descriptions, the folders down to
 # them, nothing else.
@@ -112,11 +115,13 @@ foreach(packaged IN LISTS libraries)
   elseif(newest STREQUAL "" OR library_newest VERSION_GREATER newest)
     set(newest ${library_newest})
   endif()
-  foreach(export IN LISTS exports_${packaged})
-    if(NOT symbols MATCHES "FUNC +GLOBAL +DEFAULT +[0-9]+ ${export}")
-      message(SEND_ERROR "${packaged} does not export ${export}")
-    endif()
-  endforeach()
+  # Defined, visible symbols: "Num: Value Size Type Bind Vis Ndx Name".
+  string(REGEX MATCHALL "[A-Z]+ +(GLOBAL|WEAK|UNIQUE) +(DEFAULT|PROTECTED) +[0-9]+ +[^ \n@]+" defined "${symbols}")
+  list(TRANSFORM defined REPLACE "^([A-Z]+) .* ([^ ]+)$" "\\1:\\2")
+  list(SORT defined)
+  set(expected_exports ${exports_${packaged}})
+  list(SORT expected_exports)
+  expect("exports of ${packaged}" "${defined}" "${expected_exports}")
 endforeach()
 expect("Depends" "${control_Depends}" "libc6 (>= ${newest})")
 message(STATUS "${package_name}: Depends: ${control_Depends}")

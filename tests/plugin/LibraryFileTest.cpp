@@ -1,6 +1,8 @@
 // The library file itself, read as the dynamic loader reads it: it must
 // export the entry point and nothing else, and need nothing at run time but
-// the C runtime and the math library.
+// the C runtime and the math library. Every format's library is held to this:
+// each build of this file names its library, its entry point and whether
+// that entry is a function or (as CLAP's) a record the host reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,9 @@
 
 #ifndef GRUMWELL_ENTRY_POINT
 #define GRUMWELL_ENTRY_POINT "VSTPluginMain"
+#endif
+#ifndef GRUMWELL_ENTRY_IS_DATA
+#define GRUMWELL_ENTRY_IS_DATA 0
 #endif
 
 namespace {
@@ -36,16 +41,17 @@ TEST(LibraryFile, IsASharedObjectForThisProcessor)
 TEST(LibraryFile, ExportsOnlyTheEntryPoint)
 {
     const ElfFile elf(GRUMWELL_LIBRARY);
+    constexpr uint8_t kEntryKind = GRUMWELL_ENTRY_IS_DATA ? 1 : 2;  // STT_OBJECT, STT_FUNC
     std::set<std::string> exported;
-    bool entryIsFunction = false;
+    int entryKind = -1;
     for (const ElfFile::Symbol& s : elf.dynamicSymbols()) {
         const bool global = s.binding == 1 || s.binding == 2 || s.binding == 10;  // global, weak, unique
         if (!global || !s.defined) continue;
         exported.insert(s.name);
-        if (s.name == GRUMWELL_ENTRY_POINT) entryIsFunction = s.kind == 2;  // STT_FUNC
+        if (s.name == GRUMWELL_ENTRY_POINT) entryKind = s.kind;
     }
     EXPECT_EQ(exported, std::set<std::string>{GRUMWELL_ENTRY_POINT});
-    EXPECT_TRUE(entryIsFunction);
+    EXPECT_EQ(entryKind, kEntryKind);
 }
 
 TEST(LibraryFile, NeedsOnlyTheCRuntimeAndTheMathLibrary)
