@@ -18,6 +18,26 @@ int32_t clampIndex(long index, size_t count)
 
 }  // namespace
 
+PlainRange Parameter::plainRange() const
+{
+    switch (kind) {
+    case ParameterKind::Switch:
+        return {0.0f, 1.0f};
+    case ParameterKind::Choice:
+        return {0.0f, choices.size() < 2 ? 0.0f : static_cast<float>(choices.size() - 1)};
+    case ParameterKind::Continuous:
+    case ParameterKind::Integer:
+        break;
+    }
+    return {std::fmin(minValue, maxValue), std::fmax(minValue, maxValue)};
+}
+
+float Parameter::offeredDefault() const
+{
+    const PlainRange range = plainRange();
+    return std::fmin(std::fmax(defaultValue, range.low), range.high);
+}
+
 float Parameter::toPlain(float normalized) const
 {
     const float x = clampUnit(normalized);

@@ -24,6 +24,12 @@ inline float clampUnit(float x)
     return x;
 }
 
+// The plain values a host is offered, lowest first.
+struct PlainRange {
+    float low;
+    float high;
+};
+
 struct Parameter {
     ParameterKind kind = ParameterKind::Continuous;
     std::string id;
@@ -37,6 +43,12 @@ struct Parameter {
     int32_t decimals = 2;
     bool automatable = true;
     std::vector<std::string> choices;
+
+    // What hosts are offered: a switch is 0 or 1, a choice the index of its
+    // label, and a reversed range is offered the right way round.
+    PlainRange plainRange() const;
+    // The default held within that range.
+    float offeredDefault() const;
 
     // Both mappings allocate nothing: toPlain runs on the audio thread.
     float toPlain(float normalized) const;

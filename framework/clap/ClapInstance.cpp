@@ -2,9 +2,8 @@
 // it may ask for. No exception reaches the host.
 #include "ClapInstance.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
-#include <new>
 
 #include "../PluginFactory.h"
 

@@ -19,26 +19,13 @@ bool hasSteps(const Parameter& parameter)
     return parameter.kind == ParameterKind::Switch || parameter.kind == ParameterKind::Choice;
 }
 
-double plainMinimum(const Parameter& parameter)
-{
-    return parameter.kind == ParameterKind::Choice ? 0.0 : static_cast<double>(parameter.minValue);
-}
-
-double plainMaximum(const Parameter& parameter)
-{
-    if (parameter.kind == ParameterKind::Choice)
-        return parameter.choices.empty() ? 0.0 : static_cast<double>(parameter.choices.size() - 1);
-    return static_cast<double>(parameter.maxValue);
-}
-
-// A host's double held to the range before it becomes a float, so that no
-// value, however large, is out of a float's reach; a NaN stays one.
+// A host's double held to the offered range before it becomes a float, so
+// that no value, however large, is out of a float's reach; a NaN stays one.
 float heldToRange(const Parameter& parameter, double value)
 {
-    const double low = plainMinimum(parameter);
-    const double high = plainMaximum(parameter);
-    if (value < low) value = low;
-    if (value > high) value = high;
+    const PlainRange range = parameter.plainRange();
+    if (value < range.low) value = range.low;
+    if (value > range.high) value = range.high;
     return static_cast<float>(value);
 }
 
@@ -48,9 +35,10 @@ bool stepNamed(Plugin& plugin, int32_t index, const char* text, float& plain)
 {
     const Parameter& parameter = plugin.parameter(index);
     if (!hasSteps(parameter)) return false;
-    for (double step = plainMinimum(parameter); step <= plainMaximum(parameter); step += 1.0) {
-        if (plugin.parameterText(index, static_cast<float>(step)) != text) continue;
-        plain = static_cast<float>(step);
+    const PlainRange range = parameter.plainRange();
+    for (float step = range.low; step <= range.high; step += 1.0f) {
+        if (plugin.parameterText(index, step) != text) continue;
+        plain = step;
         return true;
     }
     return false;
@@ -76,10 +64,11 @@ bool getInfo(const PluginRecord* record, uint32_t index, ParamInfo* info)
     if (hasSteps(parameter)) info->flags |= kParamIsStepped | kParamIsEnum;
     else if (parameter.kind == ParameterKind::Integer) info->flags |= kParamIsStepped;
     std::strncpy(info->name, parameter.name.c_str(), sizeof info->name - 1);
-    info->minValue = plainMinimum(parameter);
-    info->maxValue = plainMaximum(parameter);
+    const PlainRange range = parameter.plainRange();
+    info->minValue = static_cast<double>(range.low);
+    info->maxValue = static_cast<double>(range.high);
     // Sent back as a value, it gives the very cell the plug-in starts with.
-    info->defaultValue = static_cast<double>(heldToRange(parameter, static_cast<double>(parameter.defaultValue)));
+    info->defaultValue = static_cast<double>(parameter.offeredDefault());
     return true;
 }
 

@@ -60,7 +60,7 @@ Instance::Instance(std::unique_ptr<Plugin> created, const LV2_Feature* const* fe
     // nothing, and a state restored before the first run is not overwritten
     // by ports the host never touched.
     for (uint32_t i = 0; i < ports.numControls; ++i)
-        lastSeen[i] = bitsOf(declaredDefault(plugin->parameter(static_cast<int32_t>(i))));
+        lastSeen[i] = bitsOf(plugin->parameter(static_cast<int32_t>(i)).offeredDefault());
     if (const LV2_URID_Map* map = findUridMap(features)) {
         chunkKey = map->map(map->handle, keyUri.c_str());
         chunkType = map->map(map->handle, LV2_ATOM__Chunk);

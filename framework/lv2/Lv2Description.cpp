@@ -83,9 +83,8 @@ std::string slug(const std::string& name)
 
 float clampToRange(const Parameter& p, float v)
 {
-    float low, high;
-    portRange(p, low, high);
-    return std::fmin(std::fmax(v, low), high);
+    const PlainRange range = p.plainRange();
+    return std::fmin(std::fmax(v, range.low), range.high);
 }
 
 std::string unitOf(const std::string& unit)
@@ -120,8 +119,7 @@ std::string controlPort(const Parameter& p, uint32_t index)
     out += "        lv2:index " + std::to_string(index) + " ;\n";
     out += "        lv2:symbol " + quoted(p.id) + " ;\n";
     out += "        lv2:name " + quoted(p.name) + " ;\n";
-    float low, high;
-    portRange(p, low, high);
+    const PlainRange range = p.plainRange();
     switch (p.kind) {
     case ParameterKind::Switch:
         out += "        lv2:portProperty lv2:toggled ;\n";
@@ -143,9 +141,9 @@ std::string controlPort(const Parameter& p, uint32_t index)
     if (!p.automatable) out += "        lv2:portProperty pprops:notAutomatic ;\n";
     const std::string unit = unitOf(p.unit);
     if (!unit.empty()) out += "        " + unit + " ;\n";
-    out += "        lv2:default " + decimal(declaredDefault(p)) + " ;\n";
-    out += "        lv2:minimum " + decimal(low) + " ;\n";
-    out += "        lv2:maximum " + decimal(high) + "\n";
+    out += "        lv2:default " + decimal(p.offeredDefault()) + " ;\n";
+    out += "        lv2:minimum " + decimal(range.low) + " ;\n";
+    out += "        lv2:maximum " + decimal(range.high) + "\n";
     return out + "    ]";
 }
 

@@ -4,7 +4,6 @@
 // cannot disagree.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -42,30 +41,6 @@ inline std::string audioPortName(bool input, uint32_t channel, uint32_t count)
     const std::string direction = input ? " In" : " Out";
     if (count == 2) return (channel == 0 ? "Left" : "Right") + direction;
     return "Audio" + direction + " " + std::to_string(channel + 1);
-}
-
-// The plain range a control port offers: a switch is 0 or 1, a choice the
-// index of its label, and a reversed range is offered the right way round.
-inline void portRange(const Parameter& p, float& low, float& high)
-{
-    low = std::fmin(p.minValue, p.maxValue);
-    high = std::fmax(p.minValue, p.maxValue);
-    if (p.kind == ParameterKind::Switch) {
-        low = 0.0f;
-        high = 1.0f;
-    } else if (p.kind == ParameterKind::Choice) {
-        low = 0.0f;
-        high = p.choices.size() < 2 ? 0.0f : static_cast<float>(p.choices.size() - 1);
-    }
-}
-
-// The default a description declares, and so what a host writes into the
-// port before the first run: the parameter's default held within the range.
-inline float declaredDefault(const Parameter& p)
-{
-    float low, high;
-    portRange(p, low, high);
-    return std::fmin(std::fmax(p.defaultValue, low), high);
 }
 
 }  // namespace kez::lv2

@@ -33,7 +33,7 @@ struct Host {
         for (uint32_t c = 0; c < ports.numOutputs; ++c)
             kez::lv2::connectPort(handle, ports.firstOutput() + c, out[c].data());
         for (uint32_t i = 0; i < ports.numControls; ++i) {
-            controls[i] = kez::lv2::declaredDefault(effect->parameter(static_cast<int32_t>(i)));
+            controls[i] = effect->parameter(static_cast<int32_t>(i)).offeredDefault();
             kez::lv2::connectPort(handle, ports.firstControl() + i, &controls[i]);
         }
     }

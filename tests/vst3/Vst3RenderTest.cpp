@@ -17,6 +17,8 @@ constexpr int32_t kFrames = 22050;
 // Uneven blocks, so block boundaries fall differently through the signal.
 constexpr int32_t kBlockSizes[] = {512, 77, 1, 300, 1024, 129};
 
+using testsignal::compare;
+using testsignal::Difference;
 using testsignal::rms;
 using testsignal::Stereo;
 
@@ -41,17 +43,7 @@ intptr_t vst2Host(kez::vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, 
 template <typename Block>
 void inBlocks(const Stereo& in, Stereo& out, Block&& block)
 {
-    Stereo input = in;
-    out = Stereo{std::vector<float>(in.left.size(), 9.0f), std::vector<float>(in.right.size(), 9.0f)};
-    int32_t start = 0;
-    for (int index = 0; start < kFrames; ++index) {
-        const int32_t frames = std::min(kBlockSizes[index % std::size(kBlockSizes)], kFrames - start);
-        const auto at = static_cast<size_t>(start);
-        float* inputs[2] = {input.left.data() + at, input.right.data() + at};
-        float* outputs[2] = {out.left.data() + at, out.right.data() + at};
-        block(index, inputs, outputs, frames);
-        start += frames;
-    }
+    out = testsignal::renderInBlocks(in, kBlockSizes, block);
 }
 
 Stereo renderVst2(int32_t program, bool automate)
@@ -97,18 +89,6 @@ Stereo renderVst3(int32_t program, bool automate)
     return out;
 }
 
-bool bitEqual(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    size_t i = 0;
-    while (i < a.size() && i < b.size() && std::memcmp(&a[i], &b[i], sizeof(float)) == 0) ++i;
-    return i;
-}
-
 class RenderTest : public testing::TestWithParam<std::tuple<int32_t, bool>> {};
 
 TEST_P(RenderTest, EqualsTheVst2LibraryBitForBit)
@@ -118,9 +98,9 @@ TEST_P(RenderTest, EqualsTheVst2LibraryBitForBit)
     const Stereo vst3 = renderVst3(program, automate);
     ASSERT_GT(rms(vst2.left), 0.05);
     ASSERT_GT(rms(vst2.right), 0.05);
-    EXPECT_TRUE(bitEqual(vst2.left, vst3.left)) << "left differs from frame " << firstDifference(vst2.left, vst3.left);
-    EXPECT_TRUE(bitEqual(vst2.right, vst3.right))
-        << "right differs from frame " << firstDifference(vst2.right, vst3.right);
+    const Difference left = compare(vst2.left, vst3.left), right = compare(vst2.right, vst3.right);
+    EXPECT_EQ(left.count, 0u) << "left differs from frame " << left.first;
+    EXPECT_EQ(right.count, 0u) << "right differs from frame " << right.first;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, RenderTest,
@@ -133,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, RenderTest,
 // The renders above only prove something if programs sound different.
 TEST(RenderTest, ProgramsDiffer)
 {
-    EXPECT_FALSE(bitEqual(renderVst3(2, false).left, renderVst3(5, false).left));
+    EXPECT_NE(compare(renderVst3(2, false).left, renderVst3(5, false).left).count, 0u);
 }
 
 // Hosts may process in place: input and output pointers the same.
@@ -157,8 +137,8 @@ TEST(RenderTest, InPlaceEqualsSeparateBuffers)
             }
         });
     }
-    EXPECT_TRUE(bitEqual(separate.left, inPlace.left));
-    EXPECT_TRUE(bitEqual(separate.right, inPlace.right));
+    EXPECT_EQ(compare(separate.left, inPlace.left).count, 0u);
+    EXPECT_EQ(compare(separate.right, inPlace.right).count, 0u);
 }
 
 }  // namespace
