@@ -28,6 +28,10 @@ const kez::PluginIdentity& kez::pluginIdentity()
         .clapId = "com.mirovaset.grumwell",
         .clapFeatures = kClapFeatures,
         .description = "Stereo saturation, resonant low-pass and compressor",
+        .homepage = "https://mirovaset.com/grumwell",
+        .maintainer = "mirovaset <grumwell@mirovaset.com>",
+        // All rights reserved: the licence is the vendor's own.
+        .licenseUri = "https://mirovaset.com/grumwell/license",
     };
     return identity;
 }

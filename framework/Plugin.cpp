@@ -21,6 +21,27 @@ void Plugin::parameterChanged(int32_t, float) {}
 void Plugin::saveExtraState(std::vector<uint8_t>&) {}
 void Plugin::loadExtraState(const uint8_t*, uint32_t) {}
 bool Plugin::formatParameter(int32_t, std::string&, float) { return false; }
+float Plugin::takeMeterReading(int32_t) { return 0.0f; }
+
+int32_t Plugin::addMeter(const Meter& descriptor)
+{
+    Meter copy = descriptor;
+    const size_t count = meters.size() + 1;
+    auto cells = std::make_unique<std::atomic<float>[]>(count);
+    for (size_t i = 0; i + 1 < count; ++i) cells[i].store(meterCells[i].load(std::memory_order_relaxed));
+    cells[count - 1].store(copy.hold(0.0f));
+    meters.push_back(std::move(copy));
+    meterCells = std::move(cells);
+    return numMeters() - 1;
+}
+
+void Plugin::publishMeters()
+{
+    for (int32_t i = 0; i < numMeters(); ++i) {
+        const size_t m = static_cast<size_t>(i);
+        meterCells[m].store(meters[m].hold(takeMeterReading(i)), std::memory_order_relaxed);
+    }
+}
 
 int32_t Plugin::addParameter(const Parameter& descriptor)
 {

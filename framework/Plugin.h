@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Meter.h"
 #include "Parameter.h"
 #include "ProcessBlock.h"
 #include "Program.h"
@@ -56,6 +57,11 @@ public:
     // Host thread; may allocate.
     virtual bool formatParameter(int32_t index, std::string& text, float plain);
 
+    // The effect's reading of meter `index` over everything it processed
+    // since the last call, which starts the next reading afresh. Audio
+    // thread; must not allocate or lock.
+    virtual float takeMeterReading(int32_t index);
+
     // Parameters. Registration happens only in the effect's constructor.
     int32_t addParameter(const Parameter& descriptor);
     int32_t numParameters() const { return static_cast<int32_t>(parameters.size()); }
@@ -72,6 +78,18 @@ public:
     std::string parameterText(int32_t index);
     // The display text the parameter would have at `plain`; host thread.
     std::string parameterText(int32_t index, float plain);
+
+    // Meters. Registration happens only in the effect's constructor.
+    int32_t addMeter(const Meter& descriptor);
+    int32_t numMeters() const { return static_cast<int32_t>(meters.size()); }
+    const Meter& meter(int32_t index) const { return meters[static_cast<size_t>(index)]; }
+    // Once after each whole host block, on the audio thread, after all of
+    // its runBlock pieces: takes the effect's reading of every meter. A host
+    // block is one reading however an adapter cuts it. Allocates nothing.
+    void publishMeters();
+    // The last published reading, within the meter's range; 0 or the
+    // minimum before any. Any thread; the caller passes a valid index.
+    float meterValue(int32_t index) const { return meterCells[static_cast<size_t>(index)].load(std::memory_order_relaxed); }
 
     // Programs and the state chunk. Loading either resets the effect before
     // its next block.
@@ -141,6 +159,7 @@ protected:
     // Registered by the effect's constructor; fixed afterwards.
     std::vector<Parameter> parameters;
     std::vector<Program> programs;
+    std::vector<Meter> meters;
 
 private:
     friend void runBlock(Plugin& plugin, ProcessBlock& block);
@@ -184,6 +203,9 @@ private:
     // matches at first, so the first block reads every value.
     std::vector<float> snapshot;
     uint32_t snapshotStores = ~0u;
+
+    // One cell per meter, beside the list of meters.
+    std::unique_ptr<std::atomic<float>[]> meterCells;
 
     int32_t selectedProgram = 0;
     std::vector<uint8_t> chunkBuffer;

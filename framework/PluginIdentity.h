@@ -45,6 +45,11 @@ struct PluginIdentity {
     const char* const* clapFeatures;
     // One line for hosts that show what a plug-in does.
     const char* description;
+    // Where users read about the plug-in, who answers for it as
+    // "Name <address>", and the URI of the licence it is offered under.
+    const char* homepage;
+    const char* maintainer;
+    const char* licenseUri;
 };
 
 // The plug-in's identity, for the whole life of the program.

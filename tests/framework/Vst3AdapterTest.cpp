@@ -27,6 +27,9 @@ const kez::PluginIdentity& kez::pluginIdentity()
         .clapId = "org.example.kez-test-effect",
         .clapFeatures = nullptr,
         .description = "",
+        .homepage = "",
+        .maintainer = "",
+        .licenseUri = "",
     };
     return identity;
 }
