@@ -34,7 +34,7 @@ function(add_lv2_bundle target)
 
   add_plugin_module(${target}
     EXPORTS ${source}/exports.map
-    SOURCES ${source}/Lv2Entry.cpp ${source}/Lv2Adapter.cpp ${source}/Lv2State.cpp
+    SOURCES ${source}/Lv2Entry.cpp ${source}/Lv2Adapter.cpp
     LIBS ${ARG_LIBS})
   target_include_directories(${target} SYSTEM PRIVATE ${KEZ_LV2_INCLUDE_DIR})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_NAME} LIBRARY_OUTPUT_DIRECTORY ${bundle})

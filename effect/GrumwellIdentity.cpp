@@ -5,6 +5,8 @@
 
 namespace {
 
+// Saturation first, then the compressor that follows it.
+constexpr const char* kLv2Classes[] = {"DistortionPlugin", "CompressorPlugin", nullptr};
 constexpr const char* kClapFeatures[] = {"audio-effect", "distortion", "compressor", "stereo", nullptr};
 
 }  // namespace
@@ -25,6 +27,7 @@ const kez::PluginIdentity& kez::pluginIdentity()
         // Saturation first, then the compressor that follows it.
         .vst3SubCategories = "Fx|Distortion|Dynamics",
         .lv2Uri = "urn:mirovaset:grumwell",
+        .lv2Classes = kLv2Classes,
         .clapId = "com.mirovaset.grumwell",
         .clapFeatures = kClapFeatures,
         .description = "Stereo saturation, resonant low-pass and compressor",

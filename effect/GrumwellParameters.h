@@ -40,24 +40,39 @@ struct ParameterRow {
     float defaultValue;
     int32_t decimals;
     bool logarithmic;
+    // The group hosts page the control under, and what it does in one line.
+    const char* group;
+    const char* comment;
 };
 
 using enum kez::ParameterKind;
 
 inline constexpr ParameterRow kParameters[] = {
-    // index     kind        id           name         unit  min     max       default   decimals log
-    {kVolume,   Continuous, "volume",    "Volume",    "dB", -24.0f, 12.0f,    0.0f,     1, false},
-    {kTube,     Continuous, "tube",      "Tube",      "%",  0.0f,   100.0f,   0.0f,     0, false},
-    {kMech,     Continuous, "mech",      "Mech",      "%",  0.0f,   100.0f,   0.0f,     0, false},
-    {kDistOn,   Switch,     "dist_on",   "Dist On",   "",   0.0f,   1.0f,     1.0f,     2, false},
-    {kCutoff,   Continuous, "cutoff",    "Cutoff",    "Hz", 20.0f,  18000.0f, 18000.0f, 0, true},
-    {kRes,      Continuous, "res",       "Res",       "%",  0.0f,   100.0f,   0.0f,     0, false},
-    {kFilterOn, Switch,     "filter_on", "Filter On", "",   0.0f,   1.0f,     0.0f,     2, false},
-    {kAmount,   Continuous, "amount",    "Amount",    "%",  0.0f,   100.0f,   0.0f,     0, false},
-    {kPhat,     Switch,     "phat",      "Phat Mode", "",   0.0f,   1.0f,     0.0f,     2, false},
-    {kCompOn,   Switch,     "comp_on",   "Comp On",   "",   0.0f,   1.0f,     1.0f,     2, false},
-    {kMix,      Continuous, "mix",       "Mix",       "%",  0.0f,   100.0f,   100.0f,   0, false},
-    {kMasterOn, Switch,     "master_on", "Master On", "",   0.0f,   1.0f,     1.0f,     2, false},
+    // index     kind        id           name         unit  min     max       default   decimals log    group / comment
+    {kVolume,   Continuous, "volume",    "Volume",    "dB", -24.0f, 12.0f,    0.0f,     1, false, "Output",
+     "Level of the processed signal before it is mixed with the dry input"},
+    {kTube,     Continuous, "tube",      "Tube",      "%",  0.0f,   100.0f,   0.0f,     0, false, "Saturation",
+     "Amount of smooth, tube-like saturation"},
+    {kMech,     Continuous, "mech",      "Mech",      "%",  0.0f,   100.0f,   0.0f,     0, false, "Saturation",
+     "Amount of hard-edged saturation with lifted lows and highs"},
+    {kDistOn,   Switch,     "dist_on",   "Dist On",   "",   0.0f,   1.0f,     1.0f,     2, false, "Saturation",
+     "Switches the saturation on"},
+    {kCutoff,   Continuous, "cutoff",    "Cutoff",    "Hz", 20.0f,  18000.0f, 18000.0f, 0, true, "Filter",
+     "Corner frequency of the resonant low-pass filter"},
+    {kRes,      Continuous, "res",       "Res",       "%",  0.0f,   100.0f,   0.0f,     0, false, "Filter",
+     "Height of the resonant peak at the cutoff"},
+    {kFilterOn, Switch,     "filter_on", "Filter On", "",   0.0f,   1.0f,     0.0f,     2, false, "Filter",
+     "Switches the low-pass filter on"},
+    {kAmount,   Continuous, "amount",    "Amount",    "%",  0.0f,   100.0f,   0.0f,     0, false, "Compressor",
+     "How hard the compressor works: lower threshold, higher ratio, faster"},
+    {kPhat,     Switch,     "phat",      "Phat Mode", "",   0.0f,   1.0f,     0.0f,     2, false, "Compressor",
+     "Blends in a bass-lifted copy of the compressed signal"},
+    {kCompOn,   Switch,     "comp_on",   "Comp On",   "",   0.0f,   1.0f,     1.0f,     2, false, "Compressor",
+     "Switches the compressor on"},
+    {kMix,      Continuous, "mix",       "Mix",       "%",  0.0f,   100.0f,   100.0f,   0, false, "Output",
+     "Share of the processed signal against the dry input"},
+    {kMasterOn, Switch,     "master_on", "Master On", "",   0.0f,   1.0f,     1.0f,     2, false, "Output",
+     "Switches the effect on; off passes the input through"},
 };
 
 consteval bool rowsInIndexOrder()

@@ -15,6 +15,10 @@ void Grumwell::registerParameters()
         p.defaultValue = row.defaultValue;
         p.decimals = row.decimals;
         p.logarithmic = row.logarithmic;
+        p.group = row.group;
+        p.comment = row.comment;
+        // Off, the effect passes its input through: the host's bypass.
+        p.enablesEffect = row.index == grumwell::kMasterOn;
         addParameter(p);
     }
 }

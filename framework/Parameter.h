@@ -43,6 +43,14 @@ struct Parameter {
     int32_t decimals = 2;
     bool automatable = true;
     std::vector<std::string> choices;
+    // One line for hosts that show what a control does.
+    std::string comment;
+    // The name of the group hosts show the control in, e.g. "Filter"; empty
+    // for none. Parameters of one group need not be neighbours.
+    std::string group;
+    // A Switch whose 0 passes the input through and whose 1 lets the effect
+    // work: hosts may drive it from their own bypass control.
+    bool enablesEffect = false;
 
     // What hosts are offered: a switch is 0 or 1, a choice the index of its
     // label, and a reversed range is offered the right way round.

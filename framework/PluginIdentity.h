@@ -38,6 +38,9 @@ struct PluginIdentity {
     // '|'-separated host categories, e.g. "Fx|Dynamics".
     const char* vst3SubCategories;
     const char* lv2Uri;
+    // LV2 plug-in classes, each a class name of the LV2 core vocabulary
+    // ("DelayPlugin"), the main one first; null-terminated.
+    const char* const* lv2Classes;
     // Reverse-domain, e.g. "org.example.effect".
     const char* clapId;
     // CLAP host features, each a host's own word: a main category, then

@@ -4,20 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "../BlockHandOff.h"
 
 namespace kez::lv2 {
-
-const LV2_URID_Map* findUridMap(const LV2_Feature* const* features)
-{
-    if (features == nullptr) return nullptr;
-    for (const LV2_Feature* const* f = features; *f != nullptr; ++f)
-        if (std::strcmp((*f)->URI, LV2_URID__map) == 0 && (*f)->data != nullptr)
-            return static_cast<const LV2_URID_Map*>((*f)->data);
-    return nullptr;
-}
 
 namespace {
 
@@ -45,36 +35,41 @@ void readControls(Instance& instance)
     }
 }
 
+// The readings of the whole block, for the host to show.
+void writeMeters(Instance& instance)
+{
+    Plugin& plugin = *instance.plugin;
+    plugin.publishMeters();
+    const size_t count = instance.meters.size();
+    for (size_t i = 0; i < count; ++i)
+        if (float* port = instance.meters[i]) *port = plugin.meterValue(static_cast<int32_t>(i));
+}
+
+// Nothing has been seen before the first run, so it applies every port
+// whatever the plug-in holds. The one pattern that a port could share with
+// this is the same NaN, which a port never applies anyway.
+const uint32_t kNothingSeen = bitsOf(std::numeric_limits<float>::quiet_NaN());
+
 }  // namespace
 
-Instance::Instance(std::unique_ptr<Plugin> created, const LV2_Feature* const* features, const char* pluginUri)
+Instance::Instance(std::unique_ptr<Plugin> created)
     : plugin(std::move(created)),
       ports(*plugin),
       inputs(ports.numInputs, nullptr),
       outputs(ports.numOutputs, nullptr),
       controls(ports.numControls, nullptr),
-      lastSeen(ports.numControls),
-      keyUri(std::string(pluginUri) + "#chunk")
+      meters(ports.numMeters, nullptr),
+      lastSeen(ports.numControls, kNothingSeen)
 {
-    // Starting from the declared defaults, a host that writes them changes
-    // nothing, and a state restored before the first run is not overwritten
-    // by ports the host never touched.
-    for (uint32_t i = 0; i < ports.numControls; ++i)
-        lastSeen[i] = bitsOf(plugin->parameter(static_cast<int32_t>(i)).offeredDefault());
-    if (const LV2_URID_Map* map = findUridMap(features)) {
-        chunkKey = map->map(map->handle, keyUri.c_str());
-        chunkType = map->map(map->handle, LV2_ATOM__Chunk);
-    }
 }
 
-LV2_Handle instantiate(PluginFactory create, const char* pluginUri, double sampleRate,
-                       const LV2_Feature* const* features) noexcept
+LV2_Handle instantiate(PluginFactory create, double sampleRate) noexcept
 {
     try {
         std::unique_ptr<Plugin> plugin(create());
         // A rate the effect cannot be designed for is refused rather than run.
         if (plugin == nullptr || !plugin->setSampleRate(sampleRate)) return nullptr;
-        return new Instance(std::move(plugin), features, pluginUri);
+        return new Instance(std::move(plugin));
     } catch (...) {
         return nullptr;
     }
@@ -89,8 +84,10 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) noexcept
         instance.inputs[port] = static_cast<float*>(data);
     else if (port < ports.firstControl())
         instance.outputs[port - ports.firstOutput()] = static_cast<float*>(data);
-    else if (port < ports.numPorts())
+    else if (port < ports.firstMeter())
         instance.controls[port - ports.firstControl()] = static_cast<const float*>(data);
+    else if (port < ports.numPorts())
+        instance.meters[port - ports.firstMeter()] = static_cast<float*>(data);
 }
 
 void activate(LV2_Handle handle) noexcept
@@ -119,6 +116,7 @@ void run(LV2_Handle handle, uint32_t sampleCount) noexcept
         block.outputs = instance.outputs.data();
         block.numSamples = static_cast<int32_t>(sampleCount);
         runBlock(*instance.plugin, block);
+        writeMeters(instance);
     } catch (...) {
         // nothing may unwind into the host's audio thread
     }

@@ -1,16 +1,13 @@
 // The LV2 face of any Plugin: one Instance per host instance, reached only
-// through the descriptor's callbacks. The host's features are all optional:
-// without a URID map the instance runs and only its state is unavailable.
+// through the descriptor's callbacks. The control ports are the plug-in's
+// only record of its parameter values: hosts save and restore them, so the
+// LV2 build keeps no state of its own that could disagree with them.
 #pragma once
 
-#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
-#include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "../Plugin.h"
@@ -21,7 +18,7 @@ namespace kez::lv2 {
 using PluginFactory = Plugin* (*)();
 
 struct Instance {
-    Instance(std::unique_ptr<Plugin> created, const LV2_Feature* const* features, const char* pluginUri);
+    explicit Instance(std::unique_ptr<Plugin> created);
 
     std::unique_ptr<Plugin> plugin;
     PortLayout ports;
@@ -30,29 +27,20 @@ struct Instance {
     std::vector<float*> inputs;
     std::vector<float*> outputs;
     std::vector<const float*> controls;
+    // Where each meter's reading goes after a block; null while the host
+    // leaves the port unconnected.
+    std::vector<float*> meters;
     // The bit pattern of each control port as last read, so an unchanged
     // port costs one comparison and a NaN counts as unchanged too.
     std::vector<uint32_t> lastSeen;
-    // The state's key, and its URIDs; these are 0 when the host offered no
-    // URID map at instantiation.
-    std::string keyUri;
-    LV2_URID chunkKey = 0;
-    LV2_URID chunkType = 0;
 };
 
-// The host's URID map among `features`, or null.
-const LV2_URID_Map* findUridMap(const LV2_Feature* const* features);
-
 // The callbacks; `create` stands in for kez::createPlugin() in the library.
-LV2_Handle instantiate(PluginFactory create, const char* pluginUri, double sampleRate,
-                       const LV2_Feature* const* features) noexcept;
+LV2_Handle instantiate(PluginFactory create, double sampleRate) noexcept;
 void connectPort(LV2_Handle handle, uint32_t port, void* data) noexcept;
 void activate(LV2_Handle handle) noexcept;
 void run(LV2_Handle handle, uint32_t sampleCount) noexcept;
 void deactivate(LV2_Handle handle) noexcept;
 void cleanup(LV2_Handle handle) noexcept;
-
-// The state extension: the plug-in's own chunk, saved and restored whole.
-extern const LV2_State_Interface kStateInterface;
 
 }  // namespace kez::lv2

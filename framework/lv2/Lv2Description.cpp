@@ -5,7 +5,9 @@
 #include <cmath>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Lv2Ports.h"
 
@@ -13,18 +15,18 @@ namespace kez::lv2 {
 
 namespace {
 
+// mod: is the vocabulary pedalboard hosts read a pedal's labels from.
 const char* const kPrefixes =
-    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix mod: <http://moddevices.com/ns/mod#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
 
 std::string quoted(const std::string& text)
 {
@@ -42,7 +44,15 @@ std::string quoted(const std::string& text)
     return out + "\"";
 }
 
-std::string iri(const std::string& uri) { return "<" + uri + ">"; }
+// What Turtle cannot hold between angle brackets would end the reference
+// early or make the file unreadable.
+std::string iri(const std::string& uri)
+{
+    for (const char c : uri)
+        if (static_cast<unsigned char>(c) <= 0x20 || std::string_view("<>\"{}|^`\\").find(c) != std::string_view::npos)
+            throw std::invalid_argument("\"" + uri + "\" cannot be written as a URI");
+    return "<" + uri + ">";
+}
 
 // The shortest decimal that reads back as the same float, always with a
 // point: a Turtle decimal, never an integer, and independent of the locale.
@@ -54,6 +64,21 @@ std::string decimal(float value)
     std::string out(text, result.ptr);
     if (out.find('.') == std::string::npos) out += ".0";
     return out;
+}
+
+// An integer where the port is declared to hold only integers.
+std::string integerOr(float value, bool integral)
+{
+    if (integral && std::isfinite(value) && value == std::nearbyint(value) && std::fabs(value) < 1.0e9f)
+        return std::to_string(static_cast<long long>(value));
+    return decimal(value);
+}
+
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+size_t characters(const std::string& text)
+{
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 bool isSymbol(const std::string& s)
@@ -80,6 +105,16 @@ std::string slug(const std::string& name)
     while (!out.empty() && out.back() == '-') out.pop_back();
     return out;
 }
+
+// "Low End" becomes "low_end": a group's symbol from its name.
+std::string groupSymbol(const std::string& name)
+{
+    std::string out = slug(name);
+    std::replace(out.begin(), out.end(), '-', '_');
+    return out;
+}
+
+std::string groupUri(const BundleInfo& bundle, const std::string& name) { return bundle.uri + "#" + groupSymbol(name); }
 
 float clampToRange(const Parameter& p, float v)
 {
@@ -112,17 +147,21 @@ std::string audioPort(uint32_t index, uint32_t channel, uint32_t count, bool inp
     return out + "    ]";
 }
 
-std::string controlPort(const Parameter& p, uint32_t index)
+std::string controlPort(const Parameter& p, uint32_t index, const BundleInfo& bundle)
 {
     std::string out = "    lv2:port [\n";
     out += "        a lv2:InputPort , lv2:ControlPort ;\n";
     out += "        lv2:index " + std::to_string(index) + " ;\n";
     out += "        lv2:symbol " + quoted(p.id) + " ;\n";
     out += "        lv2:name " + quoted(p.name) + " ;\n";
+    if (!p.comment.empty()) out += "        rdfs:comment " + quoted(p.comment) + " ;\n";
+    if (!p.group.empty()) out += "        pg:group " + iri(groupUri(bundle, p.group)) + " ;\n";
     const PlainRange range = p.plainRange();
+    const bool integral = p.kind != ParameterKind::Continuous;
     switch (p.kind) {
     case ParameterKind::Switch:
-        out += "        lv2:portProperty lv2:toggled ;\n";
+        out += "        lv2:portProperty lv2:integer , lv2:toggled ;\n";
+        if (p.enablesEffect) out += "        lv2:designation lv2:enabled ;\n";
         break;
     case ParameterKind::Integer:
         out += "        lv2:portProperty lv2:integer ;\n";
@@ -131,7 +170,7 @@ std::string controlPort(const Parameter& p, uint32_t index)
         out += "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
         for (size_t c = 0; c < p.choices.size(); ++c)
             out += "        lv2:scalePoint [ rdfs:label " + quoted(p.choices[c]) + " ; rdf:value " +
-                   decimal(static_cast<float>(c)) + " ] ;\n";
+                   std::to_string(c) + " ] ;\n";
         break;
     case ParameterKind::Continuous:
         if (p.logarithmic && p.minValue > 0.0f && p.maxValue > 0.0f)
@@ -141,10 +180,102 @@ std::string controlPort(const Parameter& p, uint32_t index)
     if (!p.automatable) out += "        lv2:portProperty pprops:notAutomatic ;\n";
     const std::string unit = unitOf(p.unit);
     if (!unit.empty()) out += "        " + unit + " ;\n";
-    out += "        lv2:default " + decimal(p.offeredDefault()) + " ;\n";
-    out += "        lv2:minimum " + decimal(range.low) + " ;\n";
-    out += "        lv2:maximum " + decimal(range.high) + "\n";
+    out += "        lv2:default " + integerOr(p.offeredDefault(), integral) + " ;\n";
+    out += "        lv2:minimum " + integerOr(range.low, integral) + " ;\n";
+    out += "        lv2:maximum " + integerOr(range.high, integral) + "\n";
     return out + "    ]";
+}
+
+// A meter is an output: the host reads it after each run and offers no way
+// to set it.
+std::string meterPort(const Meter& m, uint32_t index)
+{
+    std::string out = "    lv2:port [\n";
+    out += "        a lv2:OutputPort , lv2:ControlPort ;\n";
+    out += "        lv2:index " + std::to_string(index) + " ;\n";
+    out += "        lv2:symbol " + quoted(m.id) + " ;\n";
+    out += "        lv2:name " + quoted(m.name) + " ;\n";
+    if (!m.comment.empty()) out += "        rdfs:comment " + quoted(m.comment) + " ;\n";
+    const std::string unit = unitOf(m.unit);
+    if (!unit.empty()) out += "        " + unit + " ;\n";
+    // What the port reads before the first run.
+    out += "        lv2:default " + decimal(m.hold(0.0f)) + " ;\n";
+    out += "        lv2:minimum " + decimal(m.minValue) + " ;\n";
+    out += "        lv2:maximum " + decimal(m.maxValue) + "\n";
+    return out + "    ]";
+}
+
+// "Name <address>" as a FOAF person: the address becomes a mailbox, the
+// homepage the vendor's.
+std::string maintainer(const BundleInfo& bundle)
+{
+    std::string name = bundle.maintainer;
+    std::string address;
+    const size_t open = name.find('<');
+    if (open != std::string::npos && name.size() > open + 2 && name.back() == '>') {
+        address = name.substr(open + 1, name.size() - open - 2);
+        name.erase(open);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+    }
+    std::string out = "    doap:maintainer [\n        foaf:name " + quoted(name);
+    if (!bundle.homepage.empty()) out += " ;\n        foaf:homepage " + iri(bundle.homepage);
+    if (!address.empty()) out += " ;\n        foaf:mbox " + iri("mailto:" + address);
+    return out + "\n    ] ;\n";
+}
+
+std::string labelled(const char* property, const std::string& text, size_t maxCharacters)
+{
+    if (characters(text) > maxCharacters)
+        throw std::invalid_argument(std::string(property) + " \"" + text + "\" is longer than " +
+                                    std::to_string(maxCharacters) + " characters");
+    return "    " + std::string(property) + " " + quoted(text) + " ;\n";
+}
+
+// The groups the parameters name, in the order they first appear.
+std::vector<std::string> groupsOf(const Plugin& plugin)
+{
+    std::vector<std::string> names;
+    std::set<std::string> symbols;
+    for (int32_t i = 0; i < plugin.numParameters(); ++i) {
+        const std::string& name = plugin.parameter(i).group;
+        if (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) continue;
+        const std::string symbol = groupSymbol(name);
+        if (!isSymbol(symbol)) throw std::invalid_argument("group \"" + name + "\" has no usable name");
+        if (!symbols.insert(symbol).second) throw std::invalid_argument("two groups named like \"" + symbol + "\"");
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string group(const BundleInfo& bundle, const std::string& name)
+{
+    std::string out = iri(groupUri(bundle, name)) + "\n";
+    out += "    a pg:Group ;\n";
+    out += "    lv2:symbol " + quoted(groupSymbol(name)) + " ;\n";
+    out += "    lv2:name " + quoted(name) + " .\n";
+    return out;
+}
+
+// The host's bypass drives one switch: a second would leave it guessing,
+// and only a switch can be on or off.
+void checkEnableSwitch(const Plugin& plugin)
+{
+    int count = 0;
+    for (int32_t i = 0; i < plugin.numParameters(); ++i) {
+        const Parameter& p = plugin.parameter(i);
+        if (!p.enablesEffect) continue;
+        if (p.kind != ParameterKind::Switch)
+            throw std::invalid_argument("\"" + p.id + "\" enables the effect but is no switch");
+        if (++count > 1) throw std::invalid_argument("more than one parameter enables the effect");
+    }
+}
+
+void checkMeters(const Plugin& plugin)
+{
+    for (int32_t i = 0; i < plugin.numMeters(); ++i) {
+        const Meter& m = plugin.meter(i);
+        if (!(m.minValue <= m.maxValue)) throw std::invalid_argument("meter \"" + m.id + "\" has no range");
+    }
 }
 
 void checkPortSymbols(const Plugin& plugin)
@@ -153,9 +284,11 @@ void checkPortSymbols(const Plugin& plugin)
     std::set<std::string> symbols;
     for (uint32_t c = 0; c < ports.numInputs; ++c) symbols.insert(audioPortSymbol(true, c, ports.numInputs));
     for (uint32_t c = 0; c < ports.numOutputs; ++c) symbols.insert(audioPortSymbol(false, c, ports.numOutputs));
-    for (int32_t i = 0; i < plugin.numParameters(); ++i) {
-        const std::string& id = plugin.parameter(i).id;
-        if (!isSymbol(id)) throw std::invalid_argument("parameter id \"" + id + "\" is no valid port symbol");
+    std::vector<std::string> ids;
+    for (int32_t i = 0; i < plugin.numParameters(); ++i) ids.push_back(plugin.parameter(i).id);
+    for (int32_t i = 0; i < plugin.numMeters(); ++i) ids.push_back(plugin.meter(i).id);
+    for (const std::string& id : ids) {
+        if (!isSymbol(id)) throw std::invalid_argument("id \"" + id + "\" is no valid port symbol");
         if (!symbols.insert(id).second) throw std::invalid_argument("two ports named \"" + id + "\"");
     }
 }
@@ -171,6 +304,30 @@ void checkPresetNames(const Plugin& plugin)
 }
 
 }  // namespace
+
+// LV2 reads an odd minor or micro version, or minor 0, as a development
+// build. Doubling keeps every release even and the order of versions, and
+// the tens keep a major version apart from the minors below ten.
+BundleInfo bundleInfo(const PluginIdentity& identity, const std::string& binary, const std::string& pluginFile)
+{
+    BundleInfo bundle;
+    bundle.uri = identity.lv2Uri;
+    bundle.binary = binary;
+    bundle.pluginFile = pluginFile;
+    bundle.presetsFile = "presets.ttl";
+    bundle.minorVersion = 2 * (10 * identity.version.major + identity.version.minor);
+    bundle.microVersion = 2 * identity.version.micro;
+    if (identity.lv2Classes != nullptr)
+        for (const char* const* c = identity.lv2Classes; *c != nullptr; ++c) bundle.classes.emplace_back(*c);
+    const auto text = [](const char* s) { return std::string(s != nullptr ? s : ""); };
+    bundle.comment = text(identity.description);
+    bundle.homepage = text(identity.homepage);
+    bundle.maintainer = text(identity.maintainer);
+    bundle.licenseUri = text(identity.licenseUri);
+    bundle.brand = text(identity.vendor);
+    bundle.label = text(identity.name);
+    return bundle;
+}
 
 std::string presetUri(const Plugin& plugin, const BundleInfo& bundle, int32_t index)
 {
@@ -199,18 +356,30 @@ std::string manifestTtl(const Plugin& plugin, const BundleInfo& bundle)
 std::string pluginTtl(const Plugin& plugin, const BundleInfo& bundle)
 {
     checkPortSymbols(plugin);
+    checkEnableSwitch(plugin);
+    checkMeters(plugin);
+    const std::vector<std::string> groups = groupsOf(plugin);
     const PortLayout ports(plugin);
     std::string out = kPrefixes;
     out += iri(bundle.uri) + "\n";
-    out += "    a lv2:Plugin , doap:Project ;\n";
+    out += "    a lv2:Plugin";
+    for (const std::string& name : bundle.classes) {
+        if (!isSymbol(name)) throw std::invalid_argument("\"" + name + "\" is no LV2 class name");
+        out += " , lv2:" + name;
+    }
+    // The project carries the homepage, licence and maintainer.
+    out += " , doap:Project ;\n";
     out += "    doap:name " + quoted(plugin.effectName != nullptr ? plugin.effectName : "") + " ;\n";
-    if (plugin.vendorName != nullptr)
-        out += "    doap:maintainer [ foaf:name " + quoted(plugin.vendorName) + " ] ;\n";
+    if (!bundle.comment.empty()) out += "    rdfs:comment " + quoted(bundle.comment) + " ;\n";
+    if (!bundle.homepage.empty()) out += "    doap:homepage " + iri(bundle.homepage) + " ;\n";
+    if (!bundle.licenseUri.empty()) out += "    doap:license " + iri(bundle.licenseUri) + " ;\n";
+    if (!bundle.maintainer.empty()) out += maintainer(bundle);
+    if (!bundle.brand.empty()) out += labelled("mod:brand", bundle.brand, kMaxBrand);
+    if (!bundle.label.empty()) out += labelled("mod:label", bundle.label, kMaxLabel);
     out += "    lv2:minorVersion " + std::to_string(bundle.minorVersion) + " ;\n";
     out += "    lv2:microVersion " + std::to_string(bundle.microVersion) + " ;\n";
-    // Nothing is required of the host; a URID map only adds saved state.
-    out += "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n";
-    out += "    lv2:extensionData state:interface ;\n";
+    // Nothing is required of the host.
+    out += "    lv2:optionalFeature lv2:hardRTCapable ;\n";
     std::string separator;
     for (uint32_t c = 0; c < ports.numInputs; ++c)
         out += std::exchange(separator, " ;\n") + audioPort(c, c, ports.numInputs, true);
@@ -218,8 +387,12 @@ std::string pluginTtl(const Plugin& plugin, const BundleInfo& bundle)
         out += std::exchange(separator, " ;\n") + audioPort(ports.firstOutput() + c, c, ports.numOutputs, false);
     for (uint32_t i = 0; i < ports.numControls; ++i)
         out += std::exchange(separator, " ;\n") +
-               controlPort(plugin.parameter(static_cast<int32_t>(i)), ports.firstControl() + i);
+               controlPort(plugin.parameter(static_cast<int32_t>(i)), ports.firstControl() + i, bundle);
+    for (uint32_t i = 0; i < ports.numMeters; ++i)
+        out += std::exchange(separator, " ;\n") +
+               meterPort(plugin.meter(static_cast<int32_t>(i)), ports.firstMeter() + i);
     out += " .\n";
+    for (const std::string& name : groups) out += "\n" + group(bundle, name);
     return out;
 }
 

@@ -1,7 +1,7 @@
 // Writes a bundle's descriptions at build time from the plug-in itself:
 //   lv2-describe OUTPUT_DIR BINARY PLUGIN_TTL
-// The plug-in is the one kez::createPlugin() makes and its URI and version
-// are those of its identity, so all of it is read from the same code the
+// The plug-in is the one kez::createPlugin() makes and its URI, version,
+// classes and credits are those of its identity, so all of it is read from the same code the
 // library runs.
 #include <cstdio>
 #include <exception>
@@ -35,14 +35,7 @@ int main(int argc, char** argv)
     try {
         const std::unique_ptr<kez::Plugin> plugin(kez::createPlugin());
         const std::string dir = argv[1];
-        const kez::PluginIdentity& identity = kez::pluginIdentity();
-        kez::lv2::BundleInfo bundle;
-        bundle.uri = identity.lv2Uri;
-        bundle.binary = argv[2];
-        bundle.pluginFile = argv[3];
-        bundle.presetsFile = "presets.ttl";
-        bundle.minorVersion = identity.version.minor;
-        bundle.microVersion = identity.version.micro;
+        const kez::lv2::BundleInfo bundle = kez::lv2::bundleInfo(kez::pluginIdentity(), argv[2], argv[3]);
         writeFile(dir + "/manifest.ttl", kez::lv2::manifestTtl(*plugin, bundle));
         writeFile(dir + "/" + bundle.pluginFile, kez::lv2::pluginTtl(*plugin, bundle));
         writeFile(dir + "/" + bundle.presetsFile, kez::lv2::presetsTtl(*plugin, bundle));

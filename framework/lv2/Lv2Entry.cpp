@@ -1,23 +1,18 @@
 // The library's one export. The plug-in's URI is the one its identity holds,
-// which the generator of the bundle's descriptions writes too.
-#include <cstring>
-
+// which the generator of the bundle's descriptions writes too. It offers no
+// extension: the ports hold all there is to save.
 #include "../PluginFactory.h"
 #include "../PluginIdentity.h"
 #include "Lv2Adapter.h"
 
 namespace {
 
-LV2_Handle instantiateEffect(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features)
+LV2_Handle instantiateEffect(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const*)
 {
-    return kez::lv2::instantiate(kez::createPlugin, kez::pluginIdentity().lv2Uri, sampleRate, features);
+    return kez::lv2::instantiate(kez::createPlugin, sampleRate);
 }
 
-const void* extensionData(const char* uri)
-{
-    if (uri != nullptr && std::strcmp(uri, LV2_STATE__interface) == 0) return &kez::lv2::kStateInterface;
-    return nullptr;
-}
+const void* extensionData(const char*) { return nullptr; }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // The port layout every LV2 host sees: the audio inputs, the audio outputs,
-// then one input control port per parameter, in parameter order. The adapter
+// one input control port per parameter, in parameter order, then one output
+// control port per meter. Ports are appended, never moved: hosts keep port
+// indexes in their sessions. The adapter
 // and the generated descriptions both index ports through this, so the two
 // cannot disagree.
 #pragma once
@@ -15,17 +17,20 @@ struct PortLayout {
     uint32_t numInputs = 0;
     uint32_t numOutputs = 0;
     uint32_t numControls = 0;
+    uint32_t numMeters = 0;
 
     explicit PortLayout(const Plugin& plugin)
         : numInputs(static_cast<uint32_t>(plugin.numInputs)),
           numOutputs(static_cast<uint32_t>(plugin.numOutputs)),
-          numControls(static_cast<uint32_t>(plugin.numParameters()))
+          numControls(static_cast<uint32_t>(plugin.numParameters())),
+          numMeters(static_cast<uint32_t>(plugin.numMeters()))
     {
     }
 
     uint32_t firstOutput() const { return numInputs; }
     uint32_t firstControl() const { return numInputs + numOutputs; }
-    uint32_t numPorts() const { return firstControl() + numControls; }
+    uint32_t firstMeter() const { return firstControl() + numControls; }
+    uint32_t numPorts() const { return firstMeter() + numMeters; }
 };
 
 // "in_l", "out_r" for a stereo pair, "in_1", "in_2", ... otherwise.

@@ -24,6 +24,7 @@ const kez::PluginIdentity& kez::pluginIdentity()
         .vst3ControllerId = {{17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}},
         .vst3SubCategories = "Fx",
         .lv2Uri = "urn:kez:test-effect",
+        .lv2Classes = nullptr,
         .clapId = "org.example.kez-test-effect",
         .clapFeatures = nullptr,
         .description = "",

@@ -1,5 +1,6 @@
 // The LV2 adapter driven as a host drives it, around the recording test
-// effect: what a port change, activation, a block and a failing effect do.
+// effect: what a port change, activation, a block, a meter and a failing
+// effect do.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +23,7 @@ struct Host {
     explicit Host(EffectOptions options = EffectOptions{}, double rate = 48000.0)
     {
         chosenOptions = options;
-        handle = kez::lv2::instantiate(makeTestEffect, "urn:test:effect", rate, nullptr);
+        handle = kez::lv2::instantiate(makeTestEffect, rate);
         if (handle == nullptr) return;
         effect = static_cast<TestEffect*>(instance().plugin.get());
         const kez::lv2::PortLayout& ports = instance().ports;
@@ -50,13 +51,39 @@ struct Host {
     std::vector<float> controls;
 };
 
+// The ports are the only record of the values, so the first run takes every
+// one of them, also one that equals the default while the plug-in holds
+// something else.
+TEST(Lv2AdapterTest, TheFirstRunAppliesEveryPort)
+{
+    Host host;
+    ASSERT_NE(host.handle, nullptr);
+    host.effect->setPlain(kez::test::kLevel, -6.0f);
+    host.effect->changes.clear();
+    kez::lv2::activate(host.handle);
+    kez::lv2::run(host.handle, 8);
+    ASSERT_EQ(host.effect->changes.size(), host.controls.size());
+    for (size_t i = 0; i < host.controls.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        EXPECT_EQ(host.effect->changes[i].index, index);
+        EXPECT_EQ(host.effect->plainValue(index), host.effect->parameter(index).toPlain(
+                                                      host.effect->parameter(index).toNormalized(host.controls[i])))
+            << host.effect->parameter(index).id;
+    }
+    EXPECT_EQ(host.effect->normalizedValue(kez::test::kLevel),
+              host.effect->parameter(kez::test::kLevel).toNormalized(host.controls[kez::test::kLevel]));
+
+    host.effect->changes.clear();
+    kez::lv2::run(host.handle, 8);
+    EXPECT_TRUE(host.effect->changes.empty()) << "unchanged ports change nothing";
+}
+
 TEST(Lv2AdapterTest, AChangedPortTakesTheTextEntryPathAndAnUnchangedOneCostsNothing)
 {
     Host host;
     ASSERT_NE(host.handle, nullptr);
     kez::lv2::activate(host.handle);
     kez::lv2::run(host.handle, 8);
-    EXPECT_TRUE(host.effect->changes.empty()) << "ports at their declared defaults change nothing";
 
     struct Case {
         int32_t index;
@@ -105,7 +132,7 @@ TEST(Lv2AdapterTest, ActivationResetsAfterTheFirstRunHasReadThePorts)
     kez::lv2::run(host.handle, 8);
     EXPECT_EQ(host.effect->calls, (std::vector<std::string>{"reset", "process"}));
     ASSERT_FALSE(host.effect->changes.empty());
-    EXPECT_EQ(host.effect->changes.back().plain, 0.25f) << "the port was read before the reset";
+    EXPECT_EQ(host.effect->changes[kez::test::kGain].plain, 0.25f) << "the port was read before the reset";
 
     host.effect->calls.clear();
     kez::lv2::run(host.handle, 8);
@@ -167,17 +194,98 @@ TEST(Lv2AdapterTest, WhatARunCannotDoItRefusesAndAnEffectsFailureStaysInside)
     EXPECT_EQ(host.effect->blocks.size(), 3u);
 }
 
+// Two meters after one parameter; each reading is the next value a test
+// set, and the effect counts how often it was asked.
+class MeteredEffect final : public kez::Plugin {
+public:
+    MeteredEffect()
+    {
+        kez::Parameter gain;
+        gain.id = "gain";
+        gain.name = "Gain";
+        gain.defaultValue = 1.0f;
+        addParameter(gain);
+        addMeter({"reduction", "Reduction", "dB", 0.0f, 60.0f, "How far the level is pulled down"});
+        addMeter({"level", "Level", "dB", -60.0f, 0.0f, "Output level"});
+    }
+    void process(kez::ProcessBlock&) override {}
+    float takeMeterReading(int32_t index) override
+    {
+        ++readings[index];
+        return next[index];
+    }
+
+    float next[2] = {0.0f, 0.0f};
+    int readings[2] = {0, 0};
+};
+
+kez::Plugin* makeMetered() { return new MeteredEffect; }
+
+TEST(Lv2AdapterTest, EachRunWritesEveryConnectedMeterOnce)
+{
+    LV2_Handle handle = kez::lv2::instantiate(makeMetered, 48000.0);
+    ASSERT_NE(handle, nullptr);
+    auto& instance = *static_cast<kez::lv2::Instance*>(handle);
+    auto& effect = static_cast<MeteredEffect&>(*instance.plugin);
+    ASSERT_EQ(instance.ports.firstMeter(), 5u) << "the meters follow the audio and control ports";
+    ASSERT_EQ(instance.ports.numPorts(), 7u);
+    std::vector<float> audio(4 * 16, 0.0f);
+    for (uint32_t p = 0; p < 4; ++p) kez::lv2::connectPort(handle, p, &audio[16 * p]);
+    float gain = 1.0f;
+    float meters[2] = {-1.0f, -1.0f};
+    kez::lv2::connectPort(handle, 4, &gain);
+    kez::lv2::connectPort(handle, 5, &meters[0]);
+    kez::lv2::connectPort(handle, 6, &meters[1]);
+    kez::lv2::activate(handle);
+
+    struct Case {
+        float reduction, level;
+        float expectedReduction, expectedLevel;
+    };
+    const Case cases[] = {
+        {12.5f, -20.0f, 12.5f, -20.0f},
+        {75.0f, 3.0f, 60.0f, 0.0f},  // held within each meter's range
+        {std::nanf(""), -90.0f, 0.0f, -60.0f},
+    };
+    int runs = 0;
+    for (const Case& c : cases) {
+        effect.next[0] = c.reduction;
+        effect.next[1] = c.level;
+        kez::lv2::run(handle, 16);
+        ++runs;
+        EXPECT_EQ(meters[0], c.expectedReduction);
+        EXPECT_EQ(meters[1], c.expectedLevel);
+        EXPECT_EQ(meters[0], effect.meterValue(0));
+        EXPECT_EQ(effect.readings[0], runs) << "one reading per run";
+    }
+
+    // A meter the host leaves unconnected is read and published, not written.
+    kez::lv2::connectPort(handle, 5, nullptr);
+    meters[1] = -1.0f;
+    effect.next[0] = 30.0f;
+    kez::lv2::run(handle, 16);
+    EXPECT_EQ(effect.meterValue(0), 30.0f);
+    EXPECT_EQ(meters[0], 0.0f) << "left as the last connected run wrote it";
+    EXPECT_EQ(meters[1], -60.0f);
+
+    // A run that cannot process takes no reading.
+    kez::lv2::connectPort(handle, 0, nullptr);
+    kez::lv2::run(handle, 16);
+    EXPECT_EQ(effect.readings[0], runs + 1);
+    kez::lv2::cleanup(handle);
+}
+
 TEST(Lv2AdapterTest, NoInstanceAtARateTheEffectCannotRunAt)
 {
     for (const double rate : {0.0, -44100.0, 500.0, 2.0e6, std::nan(""), static_cast<double>(INFINITY)}) {
         chosenOptions = EffectOptions{};
-        EXPECT_EQ(kez::lv2::instantiate(makeTestEffect, "urn:test:effect", rate, nullptr), nullptr) << rate;
+        EXPECT_EQ(kez::lv2::instantiate(makeTestEffect, rate), nullptr) << rate;
     }
     // A constructor that runs out of memory yields no instance and no leak.
     const int alive = kez::test::liveEffects;
     chosenOptions = EffectOptions{};
     chosenOptions.failAfterParameters = 3;
-    EXPECT_EQ(kez::lv2::instantiate(makeTestEffect, "urn:test:effect", 48000.0, nullptr), nullptr);
+    EXPECT_EQ(kez::lv2::instantiate(makeTestEffect, 48000.0), nullptr);
     EXPECT_EQ(kez::test::liveEffects, alive);
 }
 

@@ -1,187 +1,198 @@
-// A host's session: the state saved from one instance restores every
-// parameter of another exactly, also when the host leaves the ports alone;
-// a damaged state changes nothing; without a URID map there is no state but
-// the plug-in runs.
+// A host's session through lilv. The control ports are all the plug-in
+// keeps: whatever order a host saves, restores and runs in, an instance
+// plays what its ports say, and a session of an older build whose state
+// holds the plug-in's own values gets its ports back and nothing else.
 #include <gtest/gtest.h>
 
+#include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 
-#include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Lv2Host.h"
+#include "Plugin.h"
+#include "PluginFactory.h"
 
 namespace {
 
-constexpr double kRate = 44100.0;
+using lv2host::differingSamples;
+using lv2host::Host;
+using lv2host::Render;
 
-struct Instance {
-    Instance(lv2host::Bundle& b, const LV2_Feature* const* features)
-        : ports(lilv_plugin_get_num_ports(b.plugin)),
-          instance(lilv_plugin_instantiate(b.plugin, kRate, features))
-    {
-        std::vector<float> minimum(ports.size()), maximum(ports.size());
-        lilv_plugin_get_port_ranges_float(b.plugin, minimum.data(), maximum.data(), ports.data());
-        for (uint32_t p = 0; p < 4; ++p) lilv_instance_connect_port(instance, p, &audio[p]);
-        for (uint32_t p = 4; p < ports.size(); ++p) lilv_instance_connect_port(instance, p, &ports[p]);
-        lilv_instance_activate(instance);
-    }
-    ~Instance()
-    {
-        lilv_instance_deactivate(instance);
-        lilv_instance_free(instance);
-    }
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
+constexpr int32_t kRate = 48000;
+constexpr int32_t kFrames = 4800;
+constexpr uint32_t kBlock = 64;
 
-    void run() { lilv_instance_run(instance, 1); }
-    const LV2_State_Interface& state() const
-    {
-        return *static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
-    }
-
-    std::vector<float> ports;  // control values by port index; the audio ports use `audio`
-    float audio[4] = {0.25f, -0.25f, 0.0f, 0.0f};
-    LilvInstance* instance;
-};
-
-// What a host's store keeps: one property.
-struct Stored {
-    uint32_t key = 0;
-    uint32_t type = 0;
-    uint32_t flags = 0;
-    std::vector<uint8_t> bytes;
-    int stores = 0;
-};
-
-LV2_State_Status store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type,
-                       uint32_t flags)
+const corpus::StereoSignal& drums()
 {
-    auto& s = *static_cast<Stored*>(handle);
-    s.key = key;
-    s.type = type;
-    s.flags = flags;
-    s.bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
-    ++s.stores;
-    return LV2_STATE_SUCCESS;
+    static const corpus::StereoSignal signal = corpus::generate(corpus::Signal::Drums, kRate, kFrames);
+    return signal;
 }
 
-const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+std::unique_ptr<kez::Plugin> effect() { return std::unique_ptr<kez::Plugin>(kez::createPlugin()); }
+
+// The port of parameter `index`: the controls follow the four audio ports in
+// parameter order.
+uint32_t portOf(int32_t index) { return Host::kAudioPorts + static_cast<uint32_t>(index); }
+
+Render renderWith(lv2host::Bundle& b, const std::vector<float>& ports)
 {
-    auto& s = *static_cast<Stored*>(handle);
-    if (s.stores == 0 || key != s.key) return nullptr;
-    *size = s.bytes.size();
-    *type = s.type;
-    *flags = s.flags;
-    return s.bytes.data();
+    lv2host::UridMap urids;
+    Host host(b, urids);
+    host.ports = ports;
+    return host.render(drums(), kBlock);
 }
 
-Stored save(Instance& instance)
-{
-    Stored saved;
-    EXPECT_EQ(instance.state().save(instance.instance->lv2_handle, store, &saved, 0, nullptr), LV2_STATE_SUCCESS);
-    return saved;
-}
-
-// Every control port away from its default: a switch flipped, anything else
-// moved to 37 % of its range.
-void moveEveryControl(lv2host::Bundle& b, Instance& instance)
-{
-    std::vector<float> minimum(instance.ports.size()), maximum(instance.ports.size()), defaults(instance.ports.size());
-    lilv_plugin_get_port_ranges_float(b.plugin, minimum.data(), maximum.data(), defaults.data());
-    for (size_t p = 4; p < instance.ports.size(); ++p) {
-        const bool toggle = maximum[p] - minimum[p] == 1.0f && minimum[p] == 0.0f;
-        instance.ports[p] = toggle ? 1.0f - defaults[p] : minimum[p] + 0.37f * (maximum[p] - minimum[p]);
-        ASSERT_NE(instance.ports[p], defaults[p]);
-    }
-}
-
-struct RestoreCase {
-    const char* name;
-    bool hostRestoresPorts;
-};
-
-TEST(Lv2State, ASavedSessionRestoresEveryParameter)
+TEST(Lv2State, ThePluginOffersNoStateOfItsOwn)
 {
     lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
     lv2host::UridMap urids;
-    const LV2_Feature* features[] = {&urids.feature, nullptr};
-
-    Instance original(b, features);
-    const Stored untouched = save(original);
-    moveEveryControl(b, original);
-    original.run();
-    const Stored saved = save(original);
-    ASSERT_EQ(saved.stores, 1);
-    EXPECT_EQ(saved.type, urids.id(LV2_ATOM__Chunk));
-    EXPECT_EQ(saved.flags & (LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE), LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
-    ASSERT_GE(saved.bytes.size(), 4u);
-    EXPECT_EQ(std::string(saved.bytes.begin(), saved.bytes.begin() + 4), "KEZP");
-    ASSERT_NE(saved.bytes, untouched.bytes) << "the moved controls must show in the state";
-
-    for (const RestoreCase& c : {RestoreCase{"ports and state", true}, RestoreCase{"state alone", false}}) {
-        SCOPED_TRACE(c.name);
-        Instance restored(b, features);
-        restored.run();
-        if (c.hostRestoresPorts) restored.ports = original.ports;
-        Stored handle = saved;
-        EXPECT_EQ(restored.state().restore(restored.instance->lv2_handle, retrieve, &handle, 0, nullptr),
-                  LV2_STATE_SUCCESS);
-        restored.run();
-        EXPECT_EQ(save(restored).bytes, saved.bytes);
-    }
+    Host host(b, urids);
+    EXPECT_EQ(lilv_instance_get_extension_data(host.instance, LV2_STATE__interface), nullptr);
+    LilvNodes* extensions = lilv_plugin_get_extension_data(b.plugin);
+    EXPECT_EQ(lilv_nodes_size(extensions), 0u);
+    lilv_nodes_free(extensions);
 }
 
-TEST(Lv2State, ADamagedOrForeignStateChangesNothing)
+TEST(Lv2State, APresetSavedBeforeAnyRunRestoresIntoAFreshInstance)
 {
     lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
     lv2host::UridMap urids;
-    const LV2_Feature* features[] = {&urids.feature, nullptr};
-    Instance source(b, features);
-    moveEveryControl(b, source);
-    source.run();
-    const Stored good = save(source);
+    LilvNode* presetClass = lilv_new_uri(b.world, LV2_PRESETS__Preset);
+    LilvNodes* presets = lilv_plugin_get_related(b.plugin, presetClass);
+    ASSERT_GT(lilv_nodes_size(presets), 0u);
+    LILV_FOREACH (nodes, it, presets) {
+        const LilvNode* preset = lilv_nodes_get(presets, it);
+        SCOPED_TRACE(lilv_node_as_uri(preset));
+        lilv_world_load_resource(b.world, preset);
+        LilvState* state = lilv_state_new_from_world(b.world, &urids.map, preset);
+        ASSERT_NE(state, nullptr);
 
-    Stored cut = good;
-    cut.bytes.resize(good.bytes.size() / 2);
-    Stored wrongType = good;
-    wrongType.type = urids.id(LV2_ATOM__String);
-    Stored foreign = good;
-    foreign.bytes[0] = 'X';
-    struct Case {
-        const char* name;
-        Stored stored;
-    };
-    for (Case& c : std::vector<Case>{{"cut in half", cut}, {"not a chunk", wrongType}, {"not ours", foreign}}) {
-        SCOPED_TRACE(c.name);
-        Instance target(b, features);
-        target.run();
-        const Stored before = save(target);
-        EXPECT_NE(target.state().restore(target.instance->lv2_handle, retrieve, &c.stored, 0, nullptr),
-                  LV2_STATE_SUCCESS);
-        target.run();
-        EXPECT_EQ(save(target).bytes, before.bytes);
+        Host applied(b, urids);
+        applied.restore(state);
+        lilv_state_free(state);
+        EXPECT_TRUE(applied.strayValues.empty());
+        const std::string session = applied.save();
+
+        Host restored(b, urids);
+        restored.restore(session);
+        EXPECT_TRUE(restored.strayValues.empty());
+        for (uint32_t p = Host::kAudioPorts; p < b.numPorts(); ++p) {
+            if (!b.isInput(p)) continue;
+            EXPECT_EQ(restored.ports[p], applied.ports[p]) << "port " << p;
+        }
+        const Render expected = applied.render(drums(), kBlock);
+        EXPECT_EQ(differingSamples(restored.render(drums(), kBlock), expected), 0u);
+    }
+    lilv_nodes_free(presets);
+    lilv_node_free(presetClass);
+}
+
+// The case a host meets at every save while the plug-in is deactivated: a
+// control moved, run, moved back to its default, saved before the next run.
+// The moves start from "Dark Ritual", where every control is heard, so a
+// restored instance that kept the moved value would sound different.
+TEST(Lv2State, AControlMovedAndBackBeforeTheSaveRestoresAtItsDefault)
+{
+    lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
+    lv2host::UridMap urids;
+    const auto plugin = effect();
+    const kez::Program* darkRitual = nullptr;
+    for (int32_t i = 0; i < plugin->numPrograms(); ++i)
+        if (plugin->program(i).name == "Dark Ritual") darkRitual = &plugin->program(i);
+    ASSERT_NE(darkRitual, nullptr);
+    ASSERT_EQ(plugin->numParameters(), 12);
+
+    for (int32_t index = 0; index < plugin->numParameters(); ++index) {
+        const kez::Parameter& parameter = plugin->parameter(index);
+        SCOPED_TRACE(parameter.id);
+        const uint32_t port = portOf(index);
+        const float byDefault = parameter.offeredDefault();
+        const kez::PlainRange range = parameter.plainRange();
+        float moved = parameter.kind == kez::ParameterKind::Switch ? 1.0f - byDefault
+                                                                   : range.low + 0.37f * (range.high - range.low);
+        if (moved == byDefault) moved = range.low + 0.63f * (range.high - range.low);
+
+        std::vector<float> base = b.defaults();
+        for (int32_t other = 0; other < plugin->numParameters(); ++other)
+            if (other != index) base[portOf(other)] = darkRitual->plainValues[static_cast<size_t>(other)];
+
+        Host original(b, urids);
+        original.ports = base;
+        original.run(kBlock);
+        original.ports[port] = moved;
+        original.run(kBlock);
+        original.ports[port] = byDefault;
+        const std::string session = original.save();
+
+        Host restored(b, urids);
+        restored.restore(session);
+        EXPECT_EQ(restored.ports[port], byDefault);
+        const Render expected = renderWith(b, base);
+        EXPECT_EQ(differingSamples(restored.render(drums(), kBlock), expected), 0u);
+
+        std::vector<float> movedPorts = base;
+        movedPorts[port] = moved;
+        EXPECT_GT(differingSamples(renderWith(b, movedPorts), expected), 0u) << "the move is not heard";
     }
 }
 
-TEST(Lv2State, WithoutAUridMapThePluginRunsButKeepsNoState)
+std::string base64(const uint8_t* data, size_t size)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < size; i += 3) {
+        const uint32_t n = (uint32_t{data[i]} << 16) | (i + 1 < size ? uint32_t{data[i + 1]} << 8 : 0u) |
+                           (i + 2 < size ? uint32_t{data[i + 2]} : 0u);
+        out += digits[(n >> 18) & 63];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < size ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < size ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+// Older builds saved their own values beside the ports. Such a session,
+// whose state says -12 dB where the port says 0 dB, plays at 0 dB.
+TEST(Lv2State, AnOldSessionsOwnStateIsIgnoredAndItsPortsApply)
 {
     lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
-    Instance bare(b, nullptr);
-    bare.run();
-    EXPECT_NE(bare.audio[2], 0.0f) << "a running instance passes its input";
-    Stored stored;
-    EXPECT_EQ(bare.state().save(bare.instance->lv2_handle, store, &stored, 0, nullptr), LV2_STATE_ERR_NO_FEATURE);
-    EXPECT_EQ(stored.stores, 0);
-    EXPECT_EQ(bare.state().restore(bare.instance->lv2_handle, retrieve, &stored, 0, nullptr),
-              LV2_STATE_ERR_NO_FEATURE);
-
-    // A map handed to the save itself serves as well.
     lv2host::UridMap urids;
-    const LV2_Feature* features[] = {&urids.feature, nullptr};
-    EXPECT_EQ(bare.state().save(bare.instance->lv2_handle, store, &stored, 0, features), LV2_STATE_SUCCESS);
-    EXPECT_EQ(stored.stores, 1);
+    const auto old = effect();
+    old->setPlain(0, -12.0f);
+    ASSERT_EQ(old->parameter(0).id, "volume");
+    const std::span<const uint8_t> chunk = old->getChunk();
+    const std::string session =
+        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+        "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
+        "<urn:test:old-session>\n"
+        "    a pset:Preset ;\n"
+        "    lv2:appliesTo <" GRUMWELL_LV2_URI "> ;\n"
+        "    lv2:port [ lv2:symbol \"volume\" ; pset:value 0.0 ] , [ lv2:symbol \"tube\" ; pset:value 40.0 ] ;\n"
+        "    state:state [ <" GRUMWELL_LV2_URI "#chunk> \"" +
+        base64(chunk.data(), chunk.size()) + "\"^^xsd:base64Binary ] .\n";
+
+    // lilv carries the old value, so the restore below is handed it.
+    LilvState* state = lilv_state_new_from_string(b.world, &urids.map, session.c_str());
+    ASSERT_NE(state, nullptr);
+    char* text = lilv_state_to_string(b.world, &urids.map, &urids.unmap, state, "urn:test:again", nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(std::string(text).find(GRUMWELL_LV2_URI "#chunk"), std::string::npos) << text;
+    lilv_free(text);
+    lilv_state_free(state);
+
+    Host restored(b, urids);
+    restored.restore(session);
+    EXPECT_EQ(restored.port("volume"), 0.0f);
+    EXPECT_EQ(restored.port("tube"), 40.0f);
+    std::vector<float> expected = b.defaults();
+    expected[restored.index("tube")] = 40.0f;
+    EXPECT_EQ(differingSamples(restored.render(drums(), kBlock), renderWith(b, expected)), 0u);
 }
 
 }  // namespace
