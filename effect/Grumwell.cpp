@@ -58,6 +58,10 @@ Grumwell::Grumwell()
     writesEveryOutput = true;
     registerParameters();
     registerPrograms();
+    // Hosts show it as an output beside the controls; 0 while the compressor
+    // is off or not reducing.
+    addMeter({"gain_reduction", "Gain Reduction", "dB", 0.0f, 60.0f,
+              "Largest gain reduction of the compressor during the block"});
 }
 
 void Grumwell::prepare(double newRate, int32_t)
