@@ -1,6 +1,7 @@
 // The bundle as a host reads it through lilv: every parameter of the
-// plug-in is a port with its id, name, range and kind, and every program a
-// preset under its name.
+// plug-in is a port with its id, name, range, kind, comment and group, every
+// meter an output port after them, every program a preset under its name,
+// and the plug-in is filed and credited as hosts list it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "Lv2Host.h"
 #include "Plugin.h"
 #include "PluginFactory.h"
+#include "PluginIdentity.h"
 
 namespace {
 
@@ -32,12 +34,51 @@ bool isA(lv2host::Bundle& b, const LilvPort* port, const char* uri)
     return is;
 }
 
+constexpr const char* kRdfs = "http://www.w3.org/2000/01/rdf-schema#";
+constexpr const char* kUnits = "http://lv2plug.in/ns/extensions/units#";
+
+// The one value of `predicate` on `port` as text, "" when it has none.
+std::string portValue(lv2host::Bundle& b, const LilvPort* port, const std::string& predicate)
+{
+    LilvNode* uri = lilv_new_uri(b.world, predicate.c_str());
+    LilvNode* value = lilv_port_get(b.plugin, port, uri);
+    const std::string text = value != nullptr ? lilv_node_as_string(value) : "";
+    lilv_node_free(value);
+    lilv_node_free(uri);
+    return text;
+}
+
+// Every value of `predicate` on the plug-in, as text.
+std::set<std::string> pluginValues(lv2host::Bundle& b, const std::string& predicate)
+{
+    LilvNode* uri = lilv_new_uri(b.world, predicate.c_str());
+    LilvNodes* values = lilv_plugin_get_value(b.plugin, uri);
+    std::set<std::string> texts;
+    LILV_FOREACH (nodes, it, values) texts.insert(lilv_node_as_string(lilv_nodes_get(values, it)));
+    lilv_nodes_free(values);
+    lilv_node_free(uri);
+    return texts;
+}
+
+std::string worldValue(lv2host::Bundle& b, const std::string& subject, const std::string& predicate)
+{
+    LilvNode* s = lilv_new_uri(b.world, subject.c_str());
+    LilvNode* p = lilv_new_uri(b.world, predicate.c_str());
+    LilvNode* value = lilv_world_get(b.world, s, p, nullptr);
+    const std::string text = value != nullptr ? lilv_node_as_string(value) : "";
+    lilv_node_free(value);
+    lilv_node_free(p);
+    lilv_node_free(s);
+    return text;
+}
+
 TEST(Lv2Description, EveryParameterIsAControlPortAfterTheAudioPorts)
 {
     lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
     const auto plugin = effect();
     const uint32_t first = static_cast<uint32_t>(plugin->numInputs + plugin->numOutputs);
-    ASSERT_EQ(lilv_plugin_get_num_ports(b.plugin), first + static_cast<uint32_t>(plugin->numParameters()));
+    ASSERT_EQ(lilv_plugin_get_num_ports(b.plugin),
+              first + static_cast<uint32_t>(plugin->numParameters() + plugin->numMeters()));
 
     const char* const audioSymbols[] = {"in_l", "in_r", "out_l", "out_r"};
     for (uint32_t i = 0; i < first; ++i) {
@@ -63,11 +104,15 @@ TEST(Lv2Description, EveryParameterIsAControlPortAfterTheAudioPorts)
         lilv_node_free(name);
         EXPECT_TRUE(isA(b, port, LV2_CORE__ControlPort));
         EXPECT_TRUE(isA(b, port, LV2_CORE__InputPort));
+        EXPECT_FALSE(isA(b, port, LV2_CORE__OutputPort));
         const bool isSwitch = p.kind == kez::ParameterKind::Switch;
         EXPECT_EQ(minimum[index], isSwitch ? 0.0f : p.minValue);
         EXPECT_EQ(maximum[index], isSwitch ? 1.0f : p.maxValue);
         EXPECT_EQ(defaults[index], p.defaultValue);
         EXPECT_EQ(hasProperty(b, port, LV2_CORE__toggled), isSwitch);
+        EXPECT_EQ(hasProperty(b, port, LV2_CORE__integer), p.kind != kez::ParameterKind::Continuous);
+        EXPECT_EQ(portValue(b, port, std::string(kRdfs) + "comment"), p.comment);
+        EXPECT_FALSE(p.comment.empty());
         EXPECT_EQ(hasProperty(b, port, "http://lv2plug.in/ns/ext/port-props#logarithmic"), p.logarithmic);
 
         LilvNodes* units = lilv_port_get_value(b.plugin, port, unitUri);
@@ -83,6 +128,134 @@ TEST(Lv2Description, EveryParameterIsAControlPortAfterTheAudioPorts)
         EXPECT_EQ(unit, expected) << "unit " << p.unit;
     }
     lilv_node_free(unitUri);
+}
+
+// A meter is read, never set: an output after the controls that hosts show
+// in its unit and range.
+TEST(Lv2Description, EveryMeterIsAnOutputControlPortAfterTheControls)
+{
+    lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
+    const auto plugin = effect();
+    ASSERT_EQ(plugin->numMeters(), 1);
+    EXPECT_EQ(plugin->meter(0).id, "gain_reduction");
+    std::vector<float> minimum(b.numPorts()), maximum(b.numPorts()), defaults(b.numPorts());
+    lilv_plugin_get_port_ranges_float(b.plugin, minimum.data(), maximum.data(), defaults.data());
+    for (int32_t m = 0; m < plugin->numMeters(); ++m) {
+        const kez::Meter& meter = plugin->meter(m);
+        SCOPED_TRACE(meter.id);
+        const uint32_t index = static_cast<uint32_t>(plugin->numInputs + plugin->numOutputs + plugin->numParameters() + m);
+        const LilvPort* port = lilv_plugin_get_port_by_index(b.plugin, index);
+        ASSERT_NE(port, nullptr);
+        EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(b.plugin, port)), meter.id.c_str());
+        EXPECT_EQ(portValue(b, port, LV2_CORE__name), meter.name);
+        EXPECT_TRUE(isA(b, port, LV2_CORE__ControlPort));
+        EXPECT_TRUE(isA(b, port, LV2_CORE__OutputPort));
+        EXPECT_FALSE(isA(b, port, LV2_CORE__InputPort));
+        EXPECT_EQ(minimum[index], meter.minValue);
+        EXPECT_EQ(maximum[index], meter.maxValue);
+        EXPECT_EQ(defaults[index], 0.0f);
+        EXPECT_EQ(portValue(b, port, std::string(kUnits) + "unit"), std::string(kUnits) + "db");
+        EXPECT_EQ(portValue(b, port, std::string(kRdfs) + "comment"), meter.comment);
+        EXPECT_FALSE(meter.comment.empty());
+        EXPECT_EQ(portValue(b, port, LV2_CORE__portProperty), "");
+    }
+}
+
+// Pages of three controls under a title, as hosts with four knobs a page
+// lay them out.
+TEST(Lv2Description, TheControlsComeInFourGroupsOfThree)
+{
+    lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
+    struct Row {
+        const char* symbol;
+        const char* group;
+    };
+    const Row rows[] = {
+        {"tube", "saturation"}, {"mech", "saturation"},   {"dist_on", "saturation"}, {"cutoff", "filter"},
+        {"res", "filter"},      {"filter_on", "filter"},  {"amount", "compressor"},  {"phat", "compressor"},
+        {"comp_on", "compressor"}, {"mix", "output"},     {"volume", "output"},      {"master_on", "output"},
+    };
+    const std::string groupProperty = "http://lv2plug.in/ns/ext/port-groups#group";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        LilvNode* symbol = lilv_new_string(b.world, row.symbol);
+        const LilvPort* port = lilv_plugin_get_port_by_symbol(b.plugin, symbol);
+        lilv_node_free(symbol);
+        ASSERT_NE(port, nullptr);
+        const std::string group = portValue(b, port, groupProperty);
+        EXPECT_EQ(group, GRUMWELL_LV2_URI "#" + std::string(row.group));
+        EXPECT_EQ(worldValue(b, group, LV2_CORE__symbol), row.group);
+        EXPECT_FALSE(worldValue(b, group, LV2_CORE__name).empty());
+        EXPECT_EQ(worldValue(b, group, "http://www.w3.org/1999/02/22-rdf-syntax-ns#type"),
+                  "http://lv2plug.in/ns/ext/port-groups#Group");
+    }
+
+    // The host's bypass drives "master_on", whose 1 means on.
+    LilvNode* input = lilv_new_uri(b.world, LV2_CORE__InputPort);
+    LilvNode* enabled = lilv_new_uri(b.world, LV2_CORE__enabled);
+    const LilvPort* bypass = lilv_plugin_get_port_by_designation(b.plugin, input, enabled);
+    ASSERT_NE(bypass, nullptr);
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(b.plugin, bypass)), "master_on");
+    lilv_node_free(enabled);
+    lilv_node_free(input);
+}
+
+// What hosts file the plug-in under and credit it with; the pedal labels
+// fit a pedal; the version is a release's.
+TEST(Lv2Description, HostsFileAndCreditThePlugin)
+{
+    lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
+    LilvNode* core = lilv_new_file_uri(b.world, nullptr, GRUMWELL_LV2_CORE_BUNDLE "/");
+    lilv_world_load_bundle(b.world, core);
+    lilv_node_free(core);
+    lilv_world_load_specifications(b.world);
+    lilv_world_load_plugin_classes(b.world);
+    const kez::PluginIdentity& identity = kez::pluginIdentity();
+    const std::string lv2 = "http://lv2plug.in/ns/lv2core#";
+    const std::string doap = "http://usefulinc.com/ns/doap#";
+    const std::string mod = "http://moddevices.com/ns/mod#";
+
+    const std::set<std::string> types = pluginValues(b, "http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    for (const std::string& c : {lv2 + "DistortionPlugin", lv2 + "CompressorPlugin"})
+        EXPECT_EQ(types.count(c), 1u) << c;
+    const std::string filedUnder = lilv_node_as_uri(lilv_plugin_class_get_uri(lilv_plugin_get_class(b.plugin)));
+    EXPECT_TRUE(filedUnder == lv2 + "DistortionPlugin" || filedUnder == lv2 + "CompressorPlugin") << filedUnder;
+
+    struct Credit {
+        std::string predicate;
+        std::string expected;
+    };
+    const Credit credits[] = {
+        {doap + "license", identity.licenseUri},
+        {doap + "homepage", identity.homepage},
+        {std::string(kRdfs) + "comment", identity.description},
+        {mod + "brand", identity.vendor},
+        {mod + "label", identity.name},
+    };
+    for (const Credit& c : credits) {
+        EXPECT_EQ(pluginValues(b, c.predicate), std::set<std::string>{c.expected}) << c.predicate;
+        EXPECT_FALSE(c.expected.empty()) << c.predicate;
+    }
+    EXPECT_LE(std::string(identity.vendor).size(), 11u);
+    EXPECT_LE(std::string(identity.name).size(), 16u);
+
+    const auto text = [](LilvNode* node) {
+        const std::string t = node != nullptr ? lilv_node_as_string(node) : "";
+        lilv_node_free(node);
+        return t;
+    };
+    EXPECT_EQ(text(lilv_plugin_get_author_name(b.plugin)), "mirovaset");
+    EXPECT_EQ(text(lilv_plugin_get_author_email(b.plugin)), "mailto:grumwell@mirovaset.com");
+    EXPECT_EQ(text(lilv_plugin_get_author_homepage(b.plugin)), identity.homepage);
+
+    const std::set<std::string> minor = pluginValues(b, lv2 + "minorVersion");
+    const std::set<std::string> micro = pluginValues(b, lv2 + "microVersion");
+    ASSERT_EQ(minor.size(), 1u);
+    ASSERT_EQ(micro.size(), 1u);
+    const int minorVersion = std::stoi(*minor.begin());
+    EXPECT_GT(minorVersion, 0) << "minor 0 is experimental";
+    EXPECT_EQ(minorVersion % 2, 0) << "an odd minor is a development version";
+    EXPECT_EQ(std::stoi(*micro.begin()) % 2, 0) << "an odd micro is a development version";
 }
 
 TEST(Lv2Description, TheProgramsArePresetsUnderTheirNames)
@@ -116,6 +289,9 @@ TEST(Lv2Description, RequiresNoFeatureAndHasNoLatency)
     LilvNodes* required = lilv_plugin_get_required_features(b.plugin);
     EXPECT_EQ(lilv_nodes_size(required), 0u);
     lilv_nodes_free(required);
+    LilvNodes* optional = lilv_plugin_get_optional_features(b.plugin);
+    EXPECT_EQ(lilv_nodes_size(optional), 1u) << "hard real-time capable, nothing else";
+    lilv_nodes_free(optional);
     EXPECT_FALSE(lilv_plugin_has_latency(b.plugin));
     LilvNode* hardRt = lilv_new_uri(b.world, LV2_CORE__hardRTCapable);
     EXPECT_TRUE(lilv_plugin_has_feature(b.plugin, hardRt));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,8 +148,10 @@ public:
         lilv_instance_run(instance, frames);
     }
 
-    // The signal through the instance in blocks of `block` frames.
-    Render render(const corpus::StereoSignal& signal, uint32_t block)
+    // The signal through the instance in blocks of `block` frames;
+    // `afterRun` sees the instance after each run.
+    Render render(const corpus::StereoSignal& signal, uint32_t block,
+                  const std::function<void(const Host&)>& afterRun = nullptr)
     {
         connectAudio(block);
         Render out{std::vector<float>(signal.left.size()), std::vector<float>(signal.left.size())};
@@ -157,6 +160,7 @@ public:
             std::copy_n(signal.left.begin() + static_cast<long>(start), n, in.begin());
             std::copy_n(signal.right.begin() + static_cast<long>(start), n, in.begin() + block);
             lilv_instance_run(instance, static_cast<uint32_t>(n));
+            if (afterRun) afterRun(*this);
             std::copy_n(out_.begin(), n, out.left.begin() + static_cast<long>(start));
             std::copy_n(out_.begin() + block, n, out.right.begin() + static_cast<long>(start));
         }

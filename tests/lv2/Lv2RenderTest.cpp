@@ -1,6 +1,7 @@
 // Each preset rendered through the LV2 bundle, loaded by lilv as a host
 // loads it, equals bit for bit the VST 2.4 library's render of the program of
-// the same name at the same block size. One frame per run with the ports in
+// the same name at the same block size; the meter port reads what the effect
+// measured in each run. One frame per run with the ports in
 // one interleaved frame is how lilv's own command-line host drives a plug-in.
 #include <gtest/gtest.h>
 
@@ -10,10 +11,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BlockHandOff.h"
 #include "Lv2Host.h"
+#include "PluginFactory.h"
 #include "PluginLibrary.h"
 #include "Signals.h"
 
@@ -29,9 +33,8 @@ intptr_t versionOnly(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-struct Render {
-    std::vector<float> left, right;
-};
+using lv2host::differingSamples;
+using lv2host::Render;
 
 Render renderVst(const corpus::StereoSignal& in, int32_t program, int32_t block)
 {
@@ -126,16 +129,6 @@ float peak(const Render& r)
     return p;
 }
 
-size_t differingSamples(const Render& a, const Render& b)
-{
-    size_t count = 0;
-    for (size_t i = 0; i < a.left.size(); ++i) {
-        count += std::memcmp(&a.left[i], &b.left[i], sizeof(float)) != 0;
-        count += std::memcmp(&a.right[i], &b.right[i], sizeof(float)) != 0;
-    }
-    return count;
-}
-
 TEST(Lv2Render, EveryPresetEqualsTheVst2RenderOfItsProgram)
 {
     lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
@@ -191,6 +184,66 @@ TEST(Lv2Render, EveryPresetEqualsTheVst2RenderOfItsProgram)
     EXPECT_EQ(compared, 3 * programs.size());
     std::printf("LV2 against VST 2.4: %zu presets x 3 block sizes, %zu samples compared, %zu differ\n",
                 compared / 3, samples, differing);
+}
+
+// A loud tone into "Dark Ritual", whose compressor works hard: after every
+// run the meter port holds the reading the effect gives for the same block
+// when driven directly, and the samples agree too.
+TEST(Lv2Render, TheMeterPortHoldsTheEffectsReadingAfterEachRun)
+{
+    lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
+    lv2host::UridMap urids;
+    constexpr uint32_t kBlock = 256;
+    corpus::StereoSignal tone{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    for (int32_t i = 0; i < kFrames; ++i) {
+        tone.left[static_cast<size_t>(i)] = 0.9f * std::sin(0.03f * static_cast<float>(i));
+        tone.right[static_cast<size_t>(i)] = 0.8f * std::sin(0.031f * static_cast<float>(i));
+    }
+
+    std::unique_ptr<kez::Plugin> direct(kez::createPlugin());
+    int32_t darkRitual = -1;
+    for (int32_t i = 0; i < direct->numPrograms(); ++i)
+        if (direct->program(i).name == "Dark Ritual") darkRitual = i;
+    ASSERT_GE(darkRitual, 0);
+    ASSERT_GE(direct->numMeters(), 1);
+    direct->setProgram(darkRitual);
+    ASSERT_TRUE(direct->setSampleRate(kRate));
+    direct->setMaxBlockSize(static_cast<int32_t>(kBlock));
+    direct->activate();
+
+    lv2host::Host host(b, urids, kRate);
+    for (int32_t p = 0; p < direct->numParameters(); ++p)
+        host.ports[lv2host::Host::kAudioPorts + static_cast<uint32_t>(p)] =
+            direct->program(darkRitual).plainValues[static_cast<size_t>(p)];
+    const uint32_t meterPort = host.index(direct->meter(0).id.c_str());
+
+    Render expected{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    size_t start = 0;
+    size_t runs = 0;
+    size_t meterDiffers = 0;
+    float largest = 0.0f;
+    const Render lv2 = host.render(tone, kBlock, [&](const lv2host::Host& h) {
+        const size_t n = std::min<size_t>(kBlock, tone.left.size() - start);
+        std::vector<float> l(tone.left.begin() + static_cast<long>(start), tone.left.begin() + static_cast<long>(start + n));
+        std::vector<float> r(tone.right.begin() + static_cast<long>(start), tone.right.begin() + static_cast<long>(start + n));
+        float* inputs[2] = {l.data(), r.data()};
+        float* outputs[2] = {expected.left.data() + start, expected.right.data() + start};
+        kez::ProcessBlock block;
+        block.inputs = inputs;
+        block.outputs = outputs;
+        block.numSamples = static_cast<int32_t>(n);
+        kez::runBlock(*direct, block);
+        direct->publishMeters();
+        meterDiffers += h.ports[meterPort] != direct->meterValue(0);
+        largest = std::max(largest, h.ports[meterPort]);
+        start += n;
+        ++runs;
+    });
+    EXPECT_EQ(runs, (tone.left.size() + kBlock - 1) / kBlock);
+    EXPECT_EQ(meterDiffers, 0u) << "runs whose meter port differs from the effect's reading";
+    EXPECT_EQ(differingSamples(lv2, expected), 0u);
+    std::printf("gain reduction over %zu runs of a loud tone in Dark Ritual: largest %.2f dB\n", runs,
+                static_cast<double>(largest));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // The LV2 library's audio thread: after the first run, run() touches neither
 // the heap nor a lock, whatever the block size, the port values (changed,
-// out of range, NaN), in-place buffers or a restored state before the run.
+// out of range, NaN), in-place buffers, a meter port to write or the first
+// run after an activation.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <lv2/core/lv2.h>
-#include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -41,36 +40,6 @@ public:
     const LV2_Descriptor* descriptor = nullptr;
 };
 
-struct Kept {
-    std::vector<uint8_t> bytes;
-    uint32_t type = 0;
-};
-
-LV2_State_Status keep(LV2_State_Handle handle, uint32_t, const void* value, size_t size, uint32_t type, uint32_t)
-{
-    auto& kept = *static_cast<Kept*>(handle);
-    kept.bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
-    kept.type = type;
-    return LV2_STATE_SUCCESS;
-}
-
-const void* giveBack(LV2_State_Handle handle, uint32_t, size_t* size, uint32_t* type, uint32_t*)
-{
-    auto& kept = *static_cast<Kept*>(handle);
-    *size = kept.bytes.size();
-    *type = kept.type;
-    return kept.bytes.data();
-}
-
-LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri)
-{
-    auto& uris = *static_cast<std::vector<std::string>*>(handle);
-    for (size_t i = 0; i < uris.size(); ++i)
-        if (uris[i] == uri) return static_cast<LV2_URID>(i + 1);
-    uris.emplace_back(uri);
-    return static_cast<LV2_URID>(uris.size());
-}
-
 TEST(Lv2RealtimeSafetyTest, RunNeitherAllocatesNorLocks)
 {
     ASSERT_TRUE(interposer::allocatorInterposed());
@@ -87,18 +56,12 @@ TEST(Lv2RealtimeSafetyTest, RunNeitherAllocatesNorLocks)
         right[i] = (i % 97 == 0) ? 1.8f : -0.3f;
     }
     float controls[kControls] = {};
-
-    std::vector<std::string> uris;
-    LV2_URID_Map map{&uris, mapUri};
-    const LV2_Feature mapFeature{LV2_URID__map, &map};
-    const LV2_Feature* features[] = {&mapFeature, nullptr};
+    float gainReduction = -1.0f;
 
     const Lv2Library library;
     const LV2_Descriptor& d = *library.descriptor;
-    const auto* state = static_cast<const LV2_State_Interface*>(d.extension_data(LV2_STATE__interface));
-    ASSERT_NE(state, nullptr);
     interposer::arm();
-    LV2_Handle instance = d.instantiate(&d, 48000.0, "", features);
+    LV2_Handle instance = d.instantiate(&d, 48000.0, "", nullptr);
     const Counts built = interposer::disarm();
     ASSERT_NE(instance, nullptr);
     // Without this the zero counts below would prove nothing.
@@ -108,8 +71,10 @@ TEST(Lv2RealtimeSafetyTest, RunNeitherAllocatesNorLocks)
     d.connect_port(instance, 2, outLeft.data());
     d.connect_port(instance, 3, outRight.data());
     for (uint32_t p = 0; p < kControls; ++p) d.connect_port(instance, 4 + p, &controls[p]);
+    d.connect_port(instance, 4 + kControls, &gainReduction);  // the meter
     d.activate(instance);
     d.run(instance, kMaxBlock);  // the first run may prepare
+    EXPECT_EQ(gainReduction, 0.0f) << "the meter port is written after a run";
 
     for (const uint32_t size : kBlockSizes) {
         interposer::arm();
@@ -130,15 +95,15 @@ TEST(Lv2RealtimeSafetyTest, RunNeitherAllocatesNorLocks)
         d.connect_port(instance, 2, outLeft.data());
         d.connect_port(instance, 3, outRight.data());
 
-        // A state restore happens off the audio thread and may allocate; the
+        // An activation happens off the audio thread and may allocate; the
         // run after it resets the effect and may not.
-        Kept kept;
-        ASSERT_EQ(state->save(instance, keep, &kept, 0, nullptr), LV2_STATE_SUCCESS);
-        ASSERT_EQ(state->restore(instance, giveBack, &kept, 0, nullptr), LV2_STATE_SUCCESS);
+        d.deactivate(instance);
+        d.activate(instance);
         interposer::arm();
         d.run(instance, size);
-        const Counts afterRestore = interposer::disarm();
-        EXPECT_TRUE(quiet(afterRestore)) << "first run of " << size << " after a restore: " << describe(afterRestore);
+        const Counts afterActivation = interposer::disarm();
+        EXPECT_TRUE(quiet(afterActivation)) << "first run of " << size << " after an activation: "
+                                            << describe(afterActivation);
     }
     d.deactivate(instance);
     d.cleanup(instance);
