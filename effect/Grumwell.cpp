@@ -58,6 +58,7 @@ Grumwell::Grumwell()
     writesEveryOutput = true;
     registerParameters();
     registerPrograms();
+    registerMeters();
 }
 
 void Grumwell::prepare(double newRate, int32_t)
@@ -128,6 +129,10 @@ void Grumwell::process(kez::ProcessBlock& block)
         return;
     }
 
+    // The meter's share of the work: the compressor's lowest gain, frame by
+    // frame; starting at its make-up gain, so it stays there unless reducing.
+    float lowestGain = stages.compressor.makeup;
+
     // The smoothers are copied whole: their coefficient is one float.
     Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
 
@@ -174,6 +179,7 @@ void Grumwell::process(kez::ProcessBlock& block)
             Running<StereoBiquad> phat(stages.phatShelf);
             for (int32_t j = 0; j < count; ++j) {
                 const Stereo compressed = comp.process(wet[j]);
+                lowestGain = std::min(lowestGain, comp.state.gain);
                 wet[j] = phatOn ? phatDry * wet[j] + phatBlend * phat.process(compressed) : compressed;
             }
         }
@@ -189,7 +195,19 @@ void Grumwell::process(kez::ProcessBlock& block)
     }
 
     if (!settled) keepSmoothed(tube, mech, volume, mix);
+    if (compActive) lowestGainShare = std::min(lowestGainShare, lowestGain / stages.compressor.makeup);
     recoverStages();
+}
+
+float Grumwell::takeMeterReading(int32_t index)
+{
+    if (index != kGainReductionMeter) return 0.0f;
+    const float share = lowestGainShare;
+    lowestGainShare = 1.0f;
+    // Not below 1 means no reduction: exactly 0, never a negative zero. A
+    // share of 0 or a NaN is held to the meter's range by the caller.
+    if (!(share < 1.0f)) return 0.0f;
+    return -20.0f * std::log10(share);
 }
 
 // Whether the smoothers hold still through the block. A smoother that has
