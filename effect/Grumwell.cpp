@@ -129,10 +129,6 @@ void Grumwell::process(kez::ProcessBlock& block)
         return;
     }
 
-    // The meter's share of the work: the compressor's lowest gain, frame by
-    // frame; starting at its make-up gain, so it stays there unless reducing.
-    float lowestGain = stages.compressor.makeup;
-
     // The smoothers are copied whole: their coefficient is one float.
     Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
 
@@ -179,7 +175,6 @@ void Grumwell::process(kez::ProcessBlock& block)
             Running<StereoBiquad> phat(stages.phatShelf);
             for (int32_t j = 0; j < count; ++j) {
                 const Stereo compressed = comp.process(wet[j]);
-                lowestGain = std::min(lowestGain, comp.state.gain);
                 wet[j] = phatOn ? phatDry * wet[j] + phatBlend * phat.process(compressed) : compressed;
             }
         }
@@ -195,15 +190,20 @@ void Grumwell::process(kez::ProcessBlock& block)
     }
 
     if (!settled) keepSmoothed(tube, mech, volume, mix);
-    if (compActive) lowestGainShare = std::min(lowestGainShare, lowestGain / stages.compressor.makeup);
+    if (compActive) compressorMetered = true;
     recoverStages();
 }
 
 float Grumwell::takeMeterReading(int32_t index)
 {
     if (index != kGainReductionMeter) return 0.0f;
-    const float share = lowestGainShare;
-    lowestGainShare = 1.0f;
+    // Read between blocks, so that the audio path pays only for the ends of
+    // the compressor's ramps. A change of amount within the host's block
+    // is measured against the make-up gain at its end.
+    Compressor& comp = stages.compressor;
+    const float share = compressorMetered ? comp.lowestMeteredGain() / comp.makeup : 1.0f;
+    compressorMetered = false;
+    comp.restartMetering();
     // Not below 1 means no reduction: exactly 0, never a negative zero. A
     // share of 0 or a NaN is held to the meter's range by the caller.
     if (!(share < 1.0f)) return 0.0f;

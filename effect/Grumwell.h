@@ -29,9 +29,8 @@ public:
     // The saturation's constants for the smoothed amounts of the last block
     // that began with them: settled amounts cost no work per block.
     SaturationAmounts saturation;
-    // The compressor's lowest gain since the meter was last read, as a share
-    // of its make-up gain: 1 while it has not reduced.
-    float lowestGainShare = 1.0f;
+    // The compressor ran since the meter was last read.
+    bool compressorMetered = false;
 
 private:
     // The controls as blocks read them, with what follows from them alone.

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 256;
-constexpr int32_t kBlocks = 24;
+constexpr int32_t kLargestBlock = 256;
+constexpr int32_t kFrames = 24 * kLargestBlock;
 
 // Runs `frames` frames of a 220 Hz tone of amplitude `level`, from `offset`,
 // through the effect as one host block.
@@ -36,7 +36,7 @@ void runTone(Grumwell& effect, float level, int32_t offset, int32_t frames)
 void start(Grumwell& effect, int32_t program)
 {
     effect.setSampleRate(kRate);
-    effect.setMaxBlockSize(kBlock);
+    effect.setMaxBlockSize(kLargestBlock);
     effect.setProgram(program);
     effect.activate();
 }
@@ -52,18 +52,22 @@ struct Case {
     int32_t program;
     float level;
     bool compressorOn;
+    // Blocks of 256 begin where the compressor takes a new target; blocks
+    // of 37 begin anywhere in its ramps.
+    int32_t block;
 };
 
 TEST(GainReductionMeter, IsTheLargestReductionOfTheCompressorInEachHostBlock)
 {
     std::vector<Case> cases;
     for (int32_t program = 0; program < grumwell::kNumPrograms; ++program)
-        for (float level : {0.01f, 0.1f, 0.5f, 0.95f}) cases.push_back({program, level, true});
-    for (float level : {0.1f, 0.95f}) cases.push_back({5, level, false});
+        for (float level : {0.01f, 0.1f, 0.5f, 0.95f})
+            for (int32_t block : {kLargestBlock, 37}) cases.push_back({program, level, true, block});
+    for (float level : {0.1f, 0.95f}) cases.push_back({5, level, false, kLargestBlock});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << grumwell::kPrograms[c.program].name << ", level " << c.level
-                                        << (c.compressorOn ? "" : ", compressor off"));
+                                        << ", blocks of " << c.block << (c.compressorOn ? "" : ", compressor off"));
         // The metered effect runs whole host blocks; its twin runs the same
         // frames one at a time, where the compressor's gain can be read after
         // each of them.
@@ -75,15 +79,16 @@ TEST(GainReductionMeter, IsTheLargestReductionOfTheCompressorInEachHostBlock)
             twin.setPlain(Grumwell::kCompOn, 0.0f);
         }
         double largest = 0.0;
-        for (int32_t b = 0; b < kBlocks; ++b) {
+        const int32_t blocks = kFrames / c.block;
+        for (int32_t b = 0; b < blocks; ++b) {
             // Silence after two thirds lets the reduction fall back.
-            const float level = b < 2 * kBlocks / 3 ? c.level : 0.0f;
-            runTone(metered, level, b * kBlock, kBlock);
+            const float level = b < 2 * blocks / 3 ? c.level : 0.0f;
+            runTone(metered, level, b * c.block, c.block);
             metered.publishMeters();
 
             double expected = 0.0;
-            for (int32_t i = 0; i < kBlock; ++i) {
-                runTone(twin, level, b * kBlock + i, 1);
+            for (int32_t i = 0; i < c.block; ++i) {
+                runTone(twin, level, b * c.block + i, 1);
                 if (c.compressorOn) expected = std::max(expected, reductionDb(twin));
             }
             twin.publishMeters();
