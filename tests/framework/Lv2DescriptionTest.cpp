@@ -135,8 +135,9 @@ TEST(Lv2DescriptionTest, TablesThatCannotBeDescribedAreRefused)
         {"empty id", [](TestEffect& e, BundleInfo&) { e.parameters[0].id = ""; }},
         {"two parameters with one id", [](TestEffect& e, BundleInfo&) { e.parameters[1].id = "gain"; }},
         {"an id taken by an audio port", [](TestEffect& e, BundleInfo&) { e.parameters[0].id = "in_l"; }},
-        {"a meter with a parameter's id", [](TestEffect& e, BundleInfo&) { e.addMeter({"gain", "G", "", 0, 1, ""}); }},
-        {"a meter without a range", [](TestEffect& e, BundleInfo&) { e.addMeter({"m", "M", "", 1, 0, ""}); }},
+        {"a meter with a parameter's id", [](TestEffect& e, BundleInfo&) { e.addMeter({.id = "gain", .name = "G"}); }},
+        {"a meter without a range",
+         [](TestEffect& e, BundleInfo&) { e.addMeter({.id = "m", .name = "M", .minValue = 1.0f, .maxValue = 0.0f}); }},
         {"programs named alike", [](TestEffect& e, BundleInfo&) { e.programs[1].name = "INIT"; }},
         {"a program name without letters or digits", [](TestEffect& e, BundleInfo&) { e.programs[0].name = "!!"; }},
         {"groups named alike",
@@ -247,8 +248,9 @@ TEST(Lv2DescriptionTest, CommentsGroupsTheEnableSwitchAndMeters)
     effect.parameters[kez::test::kCutoff].group = "Tone";
     effect.parameters[kez::test::kActive].group = "Low End";  // not beside the other one
     effect.parameters[kez::test::kActive].enablesEffect = true;
-    effect.addMeter({"reduction", "Reduction", "dB", 0.0f, 60.0f, "Gain pulled down"});
-    effect.addMeter({"peak", "Peak", "dB", -60.0f, 6.0f, ""});
+    effect.addMeter(
+        {.id = "reduction", .name = "Reduction", .unit = "dB", .minValue = 0.0f, .maxValue = 60.0f, .comment = "Gain pulled down"});
+    effect.addMeter({.id = "peak", .name = "Peak", .unit = "dB", .minValue = -60.0f, .maxValue = 6.0f});
     const std::string ttl = kez::lv2::pluginTtl(effect, bundle());
 
     struct Case {

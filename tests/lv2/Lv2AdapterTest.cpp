@@ -205,8 +205,8 @@ public:
         gain.name = "Gain";
         gain.defaultValue = 1.0f;
         addParameter(gain);
-        addMeter({"reduction", "Reduction", "dB", 0.0f, 60.0f, "How far the level is pulled down"});
-        addMeter({"level", "Level", "dB", -60.0f, 0.0f, "Output level"});
+        addMeter({.id = "reduction", .name = "Reduction", .unit = "dB", .minValue = 0.0f, .maxValue = 60.0f});
+        addMeter({.id = "level", .name = "Level", .unit = "dB", .minValue = -60.0f, .maxValue = 0.0f});
     }
     void process(kez::ProcessBlock&) override {}
     float takeMeterReading(int32_t index) override
