@@ -29,6 +29,19 @@ kez::lv2::BundleInfo bundle()
     return b;
 }
 
+kez::Meter meter(const char* id, float minValue, float maxValue, const char* comment = "")
+{
+    kez::Meter m;
+    m.id = id;
+    m.name = id;
+    m.name[0] = static_cast<char>(m.name[0] - 'a' + 'A');
+    m.unit = "dB";
+    m.minValue = minValue;
+    m.maxValue = maxValue;
+    m.comment = comment;
+    return m;
+}
+
 // The description of the port with this symbol: from its "lv2:port [" to
 // its closing bracket.
 std::string portOf(const std::string& ttl, const std::string& symbol)
@@ -135,9 +148,8 @@ TEST(Lv2DescriptionTest, TablesThatCannotBeDescribedAreRefused)
         {"empty id", [](TestEffect& e, BundleInfo&) { e.parameters[0].id = ""; }},
         {"two parameters with one id", [](TestEffect& e, BundleInfo&) { e.parameters[1].id = "gain"; }},
         {"an id taken by an audio port", [](TestEffect& e, BundleInfo&) { e.parameters[0].id = "in_l"; }},
-        {"a meter with a parameter's id", [](TestEffect& e, BundleInfo&) { e.addMeter({.id = "gain", .name = "G"}); }},
-        {"a meter without a range",
-         [](TestEffect& e, BundleInfo&) { e.addMeter({.id = "m", .name = "M", .minValue = 1.0f, .maxValue = 0.0f}); }},
+        {"a meter with a parameter's id", [](TestEffect& e, BundleInfo&) { e.addMeter(meter("gain", 0.0f, 1.0f)); }},
+        {"a meter without a range", [](TestEffect& e, BundleInfo&) { e.addMeter(meter("m", 1.0f, 0.0f)); }},
         {"programs named alike", [](TestEffect& e, BundleInfo&) { e.programs[1].name = "INIT"; }},
         {"a program name without letters or digits", [](TestEffect& e, BundleInfo&) { e.programs[0].name = "!!"; }},
         {"groups named alike",
@@ -248,9 +260,8 @@ TEST(Lv2DescriptionTest, CommentsGroupsTheEnableSwitchAndMeters)
     effect.parameters[kez::test::kCutoff].group = "Tone";
     effect.parameters[kez::test::kActive].group = "Low End";  // not beside the other one
     effect.parameters[kez::test::kActive].enablesEffect = true;
-    effect.addMeter(
-        {.id = "reduction", .name = "Reduction", .unit = "dB", .minValue = 0.0f, .maxValue = 60.0f, .comment = "Gain pulled down"});
-    effect.addMeter({.id = "peak", .name = "Peak", .unit = "dB", .minValue = -60.0f, .maxValue = 6.0f});
+    effect.addMeter(meter("reduction", 0.0f, 60.0f, "Gain pulled down"));
+    effect.addMeter(meter("peak", -60.0f, 6.0f));
     const std::string ttl = kez::lv2::pluginTtl(effect, bundle());
 
     struct Case {

@@ -194,6 +194,17 @@ TEST(Lv2AdapterTest, WhatARunCannotDoItRefusesAndAnEffectsFailureStaysInside)
     EXPECT_EQ(host.effect->blocks.size(), 3u);
 }
 
+kez::Meter decibelMeter(const char* id, float minValue, float maxValue)
+{
+    kez::Meter m;
+    m.id = id;
+    m.name = id;
+    m.unit = "dB";
+    m.minValue = minValue;
+    m.maxValue = maxValue;
+    return m;
+}
+
 // Two meters after one parameter; each reading is the next value a test
 // set, and the effect counts how often it was asked.
 class MeteredEffect final : public kez::Plugin {
@@ -205,8 +216,8 @@ public:
         gain.name = "Gain";
         gain.defaultValue = 1.0f;
         addParameter(gain);
-        addMeter({.id = "reduction", .name = "Reduction", .unit = "dB", .minValue = 0.0f, .maxValue = 60.0f});
-        addMeter({.id = "level", .name = "Level", .unit = "dB", .minValue = -60.0f, .maxValue = 0.0f});
+        addMeter(decibelMeter("reduction", 0.0f, 60.0f));
+        addMeter(decibelMeter("level", -60.0f, 0.0f));
     }
     void process(kez::ProcessBlock&) override {}
     float takeMeterReading(int32_t index) override

@@ -241,6 +241,7 @@ TEST(Lv2Render, TheMeterPortHoldsTheEffectsReadingAfterEachRun)
     });
     EXPECT_EQ(runs, (tone.left.size() + kBlock - 1) / kBlock);
     EXPECT_EQ(meterDiffers, 0u) << "runs whose meter port differs from the effect's reading";
+    EXPECT_GT(largest, 1.0f) << "a loud tone makes this compressor work";
     EXPECT_EQ(differingSamples(lv2, expected), 0u);
     std::printf("gain reduction over %zu runs of a loud tone in Dark Ritual: largest %.2f dB\n", runs,
                 static_cast<double>(largest));
