@@ -2,8 +2,9 @@
 // each parameter under its index as id; when there are programs to choose
 // from, one program-change parameter after them whose steps are the
 // programs of the root unit's one program list; then one read-only
-// parameter per meter. Ids only ever grow at the end, since hosts keep them
-// in sessions. Normalized values are the framework's own.
+// parameter per meter. Hosts keep the ids in sessions, so the meters come
+// after everything that was there before them and move no id. Normalized
+// values are the framework's own.
 #pragma once
 
 #include "../Plugin.h"
