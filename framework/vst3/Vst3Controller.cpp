@@ -102,8 +102,7 @@ tresult Controller::getParamStringByValue(ParamID id, ParamValue normalized, cha
         } else if (isProgramParameter(*view, id)) {
             shown = view->program(programIndex(*view, normalized)).name;
         } else if (const int32_t meter = meterIndex(*view, id); meter >= 0) {
-            // The unit is the parameter's own field, as for every other one.
-            shown = formatFixed(meterPlain(view->meter(meter), normalized), 1);
+            shown = view->meter(meter).formatValue(meterPlain(view->meter(meter), normalized));
         } else {
             return kInvalidArgument;
         }

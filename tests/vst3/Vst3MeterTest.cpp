@@ -3,6 +3,7 @@
 // block as an output change, and held by the controller as the host passes
 // it on. Its readings are checked against the effect's own, taken through
 // the framework over the same blocks.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -78,6 +79,7 @@ TEST(Vst3Meter, EveryBlockReportsTheEffectsReading)
 
     HostParameterChanges changes, reported;
     int blocks = 0;
+    double deepest = 0.0;
     const auto oneBlock = [&](int index, float** inputs, float** outputs, int32_t frames) {
         SCOPED_TRACE("block " + std::to_string(index));
         changes.clear();
@@ -101,10 +103,12 @@ TEST(Vst3Meter, EveryBlockReportsTheEffectsReading)
         EXPECT_GE(meter->values[0], 0.0);
         EXPECT_LE(meter->values[0], 1.0);
         EXPECT_EQ(meter->values[0], static_cast<double>(reference->meterValue(0)) / kMeterRangeDb);
+        deepest = std::max(deepest, meter->values[0]);
         ++blocks;
     };
     const testsignal::Stereo out = testsignal::renderInBlocks(loudTone(22050), kBlockSizes, oneBlock);
     EXPECT_GT(blocks, 40);
+    EXPECT_GT(deepest * kMeterRangeDb, 1.0) << "the compressor works on the tone, and the meter shows it";
     EXPECT_GT(testsignal::rms(out.left), 0.05);
 
     changes.clear();
