@@ -112,7 +112,7 @@ bool describeParameter(const Plugin& plugin, int32_t index, ParameterInfo& info)
         return true;
     }
     if (isProgramParameter(plugin, info.id)) {
-        // Its unit, the root, names the program list its steps are.
+        // Its unit is the root, whose program list its steps choose from.
         copyUtf16(info.title, std::size(info.title), kProgramParameterTitle);
         copyUtf16(info.shortTitle, std::size(info.shortTitle), kProgramParameterTitle);
         info.stepCount = plugin.numPrograms() - 1;

@@ -55,8 +55,8 @@ bool lastPoint(IParamValueQueue* queue, ParamValue& value)
     return queue->getPoint(points - 1, offset, value) == kResultOk;
 }
 
-// One point at the block's start. A host with no room for it misses one
-// reading; the next block brings another.
+// One point at the block's start; a host that has no room for it goes
+// without.
 void report(IParameterChanges& changes, ParamID id, ParamValue value)
 {
     int32_t index = 0;
