@@ -5,14 +5,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "Stereo.h"
+
+// A countdown below 1 asks for a new target on the next frame. This one
+// also says that the next frame is the first one metered, so the frame
+// before it, if any, is not.
+inline constexpr int32_t kTargetOnFirstMeteredFrame = -1;
 
 struct CompressorState {
     float envelope = 0.0f;
     float gain = 1.0f;
     float gainStep = 0.0f;
-    int32_t countdown = 0;
+    int32_t countdown = kTargetOnFirstMeteredFrame;
+    // The lowest gain at the ends of ramps since metering began.
+    float lowest = std::numeric_limits<float>::max();
 };
 
 struct Compressor {
@@ -40,6 +48,25 @@ struct Compressor {
 
     void reset() { state = CompressorState{}; }
 
+    // Metering the gain costs nothing on most frames and nothing per block.
+    // The gain moves in straight ramps between targets, so the lowest gain
+    // of any stretch of frames is at an end of a ramp: the first frame
+    // metered, the last one, or a frame beside a new target.
+
+    // The frames metered from here on begin with the next one.
+    void restartMetering()
+    {
+        state.lowest = std::numeric_limits<float>::max();
+        if (state.countdown < 1) {
+            state.countdown = kTargetOnFirstMeteredFrame;
+        } else {
+            state.lowest = state.gain + state.gainStep;  // the next frame's gain, as nextGain forms it
+        }
+    }
+    // The lowest gain of the frames metered, the last frame processed being
+    // the last of them.
+    float lowestMeteredGain() const { return std::min(state.lowest, state.gain); }
+
     bool stateFinite() const
     {
         return std::isfinite(state.envelope) && std::isfinite(state.gain) && std::isfinite(state.gainStep);
@@ -64,10 +91,13 @@ struct Compressor {
         const float c = peak > s.envelope ? attack : release;
         s.envelope = c * s.envelope + (1.0f - c) * peak;
         if (s.countdown < 1) {
+            // Both frames beside a new target end a ramp.
+            if (s.countdown == 0) s.lowest = std::min(s.lowest, s.gain);
             const float level = s.envelope / threshold;
             const float target = makeup * std::pow(std::max(level, 1.0f), exponent);
             s.gainStep = (target - s.gain) * 0.0625f;
             s.countdown = 15;
+            s.lowest = std::min(s.lowest, s.gain + s.gainStep);
         } else {
             s.countdown -= 1;
         }

@@ -58,6 +58,7 @@ Grumwell::Grumwell()
     writesEveryOutput = true;
     registerParameters();
     registerPrograms();
+    registerMeters();
 }
 
 void Grumwell::prepare(double newRate, int32_t)
@@ -189,7 +190,24 @@ void Grumwell::process(kez::ProcessBlock& block)
     }
 
     if (!settled) keepSmoothed(tube, mech, volume, mix);
+    if (compActive) compressorMetered = true;
     recoverStages();
+}
+
+float Grumwell::takeMeterReading(int32_t index)
+{
+    if (index != kGainReductionMeter) return 0.0f;
+    // Read between blocks, so that the audio path pays only for the ends of
+    // the compressor's ramps. A change of amount within the host's block
+    // is measured against the make-up gain at its end.
+    Compressor& comp = stages.compressor;
+    const float share = compressorMetered ? comp.lowestMeteredGain() / comp.makeup : 1.0f;
+    compressorMetered = false;
+    comp.restartMetering();
+    // Not below 1 means no reduction: exactly 0, never a negative zero. A
+    // share of 0 or a NaN is held to the meter's range by the caller.
+    if (!(share < 1.0f)) return 0.0f;
+    return -20.0f * std::log10(share);
 }
 
 // Whether the smoothers hold still through the block. A smoother that has

@@ -10,12 +10,14 @@
 class Grumwell final : public kez::Plugin {
 public:
     using enum grumwell::ParameterIndex;
+    using enum grumwell::MeterIndex;
 
     Grumwell();
 
     void prepare(double newRate, int32_t maxBlockSize) override;
     void reset() override;
     void process(kez::ProcessBlock& block) override;
+    float takeMeterReading(int32_t index) override;
 
     // Signal state: each filter holds both channels.
     float rate = kDefaultRate;
@@ -27,6 +29,8 @@ public:
     // The saturation's constants for the smoothed amounts of the last block
     // that began with them: settled amounts cost no work per block.
     SaturationAmounts saturation;
+    // The compressor ran since the meter was last read.
+    bool compressorMetered = false;
 
 private:
     // The controls as blocks read them, with what follows from them alone.
@@ -58,6 +62,7 @@ private:
 
     void registerParameters();
     void registerPrograms();
+    void registerMeters();
     [[gnu::always_inline]] inline bool controlsMoved(const kez::ProcessBlock& block);
     void readControls();
     [[gnu::always_inline]] inline bool smoothersHoldStill(bool controlsMoved, bool distOn, const SmoothedTargets& targets);

@@ -100,4 +100,12 @@ inline constexpr ProgramRow kPrograms[] = {
 
 inline constexpr int32_t kNumPrograms = static_cast<int32_t>(std::size(kPrograms));
 
+// What Grumwell measures for hosts to show; like parameters, meters are
+// appended, never moved.
+enum MeterIndex : int32_t { kGainReductionMeter, kNumMeters };
+
+// The compressor's largest gain reduction in a host block, in positive
+// decibels below its make-up gain; 0 while it is off or not reducing.
+inline constexpr float kGainReductionCeilingDb = 60.0f;
+
 }  // namespace grumwell

@@ -24,3 +24,15 @@ void Grumwell::registerPrograms()
     for (const grumwell::ProgramRow& row : grumwell::kPrograms)
         addProgram(row.name, std::vector<float>(row.plainValues.begin(), row.plainValues.end()));
 }
+
+void Grumwell::registerMeters()
+{
+    kez::Meter gainReduction;
+    gainReduction.id = "gain_reduction";
+    gainReduction.name = "Gain Reduction";
+    gainReduction.unit = "dB";
+    gainReduction.minValue = 0.0f;
+    gainReduction.maxValue = grumwell::kGainReductionCeilingDb;
+    gainReduction.comment = "How far the compressor lowers the signal below its make-up gain";
+    addMeter(gainReduction);
+}

@@ -2,7 +2,10 @@
 // as a read-only output, never as something to set or automate.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "NumberText.h"
 
 namespace kez {
 
@@ -13,6 +16,7 @@ struct Meter {
     std::string unit;
     float minValue = 0.0f;
     float maxValue = 1.0f;
+    int32_t decimals = 1;
     // One line for hosts that show what a port or parameter does.
     std::string comment;
 
@@ -23,6 +27,9 @@ struct Meter {
         if (reading >= minValue) return reading;
         return minValue;
     }
+
+    // A reading as hosts show it, without the unit, in the host's locale.
+    std::string formatValue(float reading) const { return formatFixed(hold(reading), decimals); }
 };
 
 }  // namespace kez

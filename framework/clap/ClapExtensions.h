@@ -40,6 +40,7 @@ static_assert(sizeof(AudioPortsExtension) == wordOffset(16, 8));
 
 // Parameters: values are plain, in each parameter's own range.
 inline constexpr uint32_t kParamIsStepped = 1u << 0;
+inline constexpr uint32_t kParamIsReadOnly = 1u << 3;
 inline constexpr uint32_t kParamIsAutomatable = 1u << 5;
 inline constexpr uint32_t kParamIsEnum = 1u << 16;
 

@@ -1,5 +1,6 @@
 // The parameters as CLAP hosts see them: each one's row index is its id,
-// and values travel plain, in the parameter's own unit.
+// and values travel plain, in the parameter's own unit. The meters follow
+// them as read-only parameters, which hosts show as outputs.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,14 @@ namespace kez::clap {
 namespace {
 
 bool known(const Plugin& plugin, Id id) { return id < static_cast<Id>(plugin.numParameters()); }
+
+// The meter an id names, or -1.
+int32_t meterIndex(const Plugin& plugin, Id id)
+{
+    if (known(plugin, id) || id - static_cast<Id>(plugin.numParameters()) >= static_cast<Id>(plugin.numMeters()))
+        return -1;
+    return static_cast<int32_t>(id - static_cast<Id>(plugin.numParameters()));
+}
 
 // Switches and choices take whole values only, each with its own text.
 bool hasSteps(const Parameter& parameter)
@@ -51,12 +60,32 @@ void copyText(char* destination, uint32_t capacity, const std::string& text)
     destination[n] = '\0';
 }
 
-uint32_t count(const PluginRecord* record) { return static_cast<uint32_t>(pluginOf(record).numParameters()); }
+uint32_t count(const PluginRecord* record)
+{
+    const Plugin& plugin = pluginOf(record);
+    return static_cast<uint32_t>(plugin.numParameters() + plugin.numMeters());
+}
+
+void describeMeter(const Meter& meter, Id id, ParamInfo& info)
+{
+    info.id = id;
+    info.flags = kParamIsReadOnly;
+    std::strncpy(info.name, meter.name.c_str(), sizeof info.name - 1);
+    info.minValue = static_cast<double>(meter.minValue);
+    info.maxValue = static_cast<double>(meter.maxValue);
+    info.defaultValue = static_cast<double>(meter.hold(0.0f));
+}
 
 bool getInfo(const PluginRecord* record, uint32_t index, ParamInfo* info)
 {
     const Plugin& plugin = pluginOf(record);
-    if (info == nullptr || !known(plugin, index)) return false;
+    if (info == nullptr) return false;
+    if (const int32_t meter = meterIndex(plugin, index); meter >= 0) {
+        std::memset(info, 0, sizeof *info);
+        describeMeter(plugin.meter(meter), index, *info);
+        return true;
+    }
+    if (!known(plugin, index)) return false;
     const Parameter& parameter = plugin.parameter(static_cast<int32_t>(index));
     std::memset(info, 0, sizeof *info);
     info->id = index;
@@ -75,7 +104,12 @@ bool getInfo(const PluginRecord* record, uint32_t index, ParamInfo* info)
 bool getValue(const PluginRecord* record, Id id, double* value)
 {
     const Plugin& plugin = pluginOf(record);
-    if (value == nullptr || !known(plugin, id)) return false;
+    if (value == nullptr) return false;
+    if (const int32_t meter = meterIndex(plugin, id); meter >= 0) {
+        *value = static_cast<double>(plugin.meterValue(meter));
+        return true;
+    }
+    if (!known(plugin, id)) return false;
     *value = static_cast<double>(plugin.plainValue(static_cast<int32_t>(id)));
     return true;
 }
@@ -85,8 +119,14 @@ bool getValue(const PluginRecord* record, Id id, double* value)
 bool valueToText(const PluginRecord* record, Id id, double value, char* text, uint32_t capacity)
 {
     Plugin& plugin = pluginOf(record);
-    if (text == nullptr || capacity == 0 || !known(plugin, id) || std::isnan(value)) return false;
+    if (text == nullptr || capacity == 0 || std::isnan(value)) return false;
     try {
+        if (const int32_t index = meterIndex(plugin, id); index >= 0) {
+            const Meter& meter = plugin.meter(index);
+            copyText(text, capacity, meter.formatValue(static_cast<float>(value)) + " " + meter.unit);
+            return true;
+        }
+        if (!known(plugin, id)) return false;
         const auto index = static_cast<int32_t>(id);
         const Parameter& parameter = plugin.parameter(index);
         // The text of the value the plug-in would store for it, as the VST 2.4

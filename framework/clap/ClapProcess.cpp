@@ -67,6 +67,25 @@ void runPiece(Plugin& plugin, const ProcessBlock& whole, float* const (&inputs)[
     runBlock(plugin, block);
 }
 
+// A meter's reading as the value of its read-only parameter, at the block's
+// start. A host that cannot take it misses one reading; the next block
+// brings a newer one.
+void sendMeter(const Plugin& plugin, int32_t meter, const OutputEvents& out)
+{
+    ParamValueEvent event{};
+    event.header.size = sizeof event;
+    event.header.time = 0;
+    event.header.spaceId = kCoreEventSpace;
+    event.header.type = kParamValueEvent;
+    event.paramId = static_cast<Id>(plugin.numParameters() + meter);
+    event.noteId = -1;
+    event.portIndex = -1;
+    event.channel = -1;
+    event.key = -1;
+    event.value = static_cast<double>(plugin.meterValue(meter));
+    out.tryPush(&out, &event.header);
+}
+
 void translateBlock(Plugin& plugin, const ProcessRecord& process)
 {
     const uint32_t frames = process.framesCount;
@@ -100,6 +119,11 @@ void translateBlock(Plugin& plugin, const ProcessRecord& process)
         if (until > position) runPiece(plugin, whole, inputs, outputs, position, until - position);
         position = until;
     } while (position < frames);
+
+    // One reading of each meter for the whole host block, however it was cut.
+    plugin.publishMeters();
+    if (process.outEvents != nullptr && process.outEvents->tryPush != nullptr)
+        for (int32_t m = 0; m < plugin.numMeters(); ++m) sendMeter(plugin, m, *process.outEvents);
 
     // Hosts may hand the same records again: no channel is claimed constant.
     if (process.audioOutputs != nullptr)

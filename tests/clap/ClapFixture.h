@@ -19,6 +19,8 @@ using namespace claphost;
 using enum grumwell::ParameterIndex;
 inline constexpr uint32_t kParameterCount = grumwell::kNumParameters;
 inline constexpr int32_t kProgramCount = grumwell::kNumPrograms;
+// The gain-reduction meter's read-only parameter follows the parameters.
+inline constexpr uint32_t kMeterId = kParameterCount + grumwell::kGainReductionMeter;
 
 inline const Module& module()
 {

@@ -1,7 +1,12 @@
 // The parameter list as a host reads it, the values the plug-in reports
 // after a host's changes, and its texts both ways, checked against the
 // VST 2.4 library's in the C locale and under a decimal comma.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
+
+#include "BlockHandOff.h"
 
 #include "ClapFixture.h"
 #include "ThreadLocale.h"
@@ -60,7 +65,7 @@ std::vector<double> grid(uint32_t id)
 TEST(ClapParameters, TableAsTheHostReadsIt)
 {
     Instance fx(module());
-    ASSERT_EQ(fx.params->count(fx.plugin), kParameterCount);
+    ASSERT_EQ(fx.params->count(fx.plugin), kParameterCount + 1);
     for (uint32_t i = 0; i < kParameterCount; ++i) {
         SCOPED_TRACE(kTable[i].name);
         ParamInfo info;
@@ -78,12 +83,24 @@ TEST(ClapParameters, TableAsTheHostReadsIt)
         // A fresh instance stands at its defaults, as stored.
         EXPECT_EQ(fx.value(i), storedPlain(i, kTable[i].def));
     }
+    // The meter follows, read-only, so that hosts show it as an output.
+    ParamInfo meter;
+    std::memset(&meter, 0xAB, sizeof meter);
+    ASSERT_TRUE(fx.params->getInfo(fx.plugin, kMeterId, &meter));
+    EXPECT_EQ(meter.id, kMeterId);
+    EXPECT_STREQ(meter.name, "Gain Reduction");
+    EXPECT_STREQ(meter.module, "");
+    EXPECT_EQ(meter.flags, kParamIsReadOnly);
+    EXPECT_EQ(meter.minValue, 0.0);
+    EXPECT_EQ(meter.maxValue, 60.0);
+    EXPECT_EQ(meter.defaultValue, 0.0);
+    EXPECT_EQ(fx.value(kMeterId), 0.0);
 }
 
 TEST(ClapParameters, UnknownIdsAreRefused)
 {
     Instance fx(module());
-    for (uint32_t id : {kParameterCount, 99u, kInvalidId}) {
+    for (uint32_t id : {kMeterId + 1, 99u, kInvalidId}) {
         SCOPED_TRACE(id);
         ParamInfo info{};
         EXPECT_FALSE(fx.params->getInfo(fx.plugin, id, &info));
@@ -148,6 +165,59 @@ TEST(ClapParameters, OtherEventsChangeNothing)
     fx.flush(events);
     for (uint32_t id = 0; id < kParameterCount; ++id)
         EXPECT_EQ(fx.value(id), storedPlain(id, kTable[id].def)) << kTable[id].name;
+    EXPECT_EQ(fx.value(kMeterId), 0.0);
+}
+
+// Each block sends the meter's reading once, at its start, the value the
+// plug-in then reports: the effect's own reading of the same blocks.
+TEST(ClapParameters, MeterSendsTheGainReductionOfEachBlock)
+{
+    constexpr uint32_t kFrames = 256;
+    for (bool compressorOn : {true, false}) {
+        SCOPED_TRACE(compressorOn ? "compressor on" : "compressor off");
+        Instance fx(module());
+        ASSERT_TRUE(fx.loadPreset(key(5).c_str()));
+        std::unique_ptr<kez::Plugin> effect(kez::createPlugin());
+        effect->setProgram(5);
+        effect->setSampleRate(48000.0);
+        effect->setMaxBlockSize(kFrames);
+        effect->activate();
+        fx.start(48000.0, kFrames);
+        EventList events;
+        if (!compressorOn) {
+            events.add(kCompOn, 0, 0.0);
+            effect->setPlain(kCompOn, 0.0f);
+        }
+        double largest = 0.0;
+        for (uint32_t b = 0; b < 12; ++b) {
+            float left[kFrames], right[kFrames], expectedLeft[kFrames], expectedRight[kFrames];
+            for (uint32_t i = 0; i < kFrames; ++i)
+                left[i] = right[i] = expectedLeft[i] = expectedRight[i] =
+                    0.9f * std::sin(0.0288f * static_cast<float>(b * kFrames + i));
+            float* channels[2] = {left, right};
+            float* expectedChannels[2] = {expectedLeft, expectedRight};
+            const int before = fx.sink.valuesPushed;
+            ASSERT_EQ(fx.process(channels, channels, kFrames, b == 0 ? &events : nullptr), kProcessContinue);
+            kez::ProcessBlock block;
+            block.inputs = block.outputs = expectedChannels;
+            block.numSamples = kFrames;
+            kez::runBlock(*effect, block);
+            effect->publishMeters();
+
+            ASSERT_EQ(fx.sink.valuesPushed, before + 1) << "block " << b;
+            const ParamValueEvent& sent = fx.sink.lastValue;
+            EXPECT_EQ(sent.paramId, kMeterId);
+            EXPECT_EQ(sent.header.time, 0u);
+            EXPECT_EQ(sent.value, static_cast<double>(effect->meterValue(0))) << "block " << b;
+            EXPECT_EQ(fx.value(kMeterId), sent.value);
+            largest = std::max(largest, sent.value);
+        }
+        if (compressorOn) {
+            EXPECT_GT(largest, 3.0);
+        } else {
+            EXPECT_EQ(largest, 0.0);
+        }
+    }
 }
 
 TEST(ClapParameters, TextsAreTheVst2TextsWithTheirUnit)
@@ -168,6 +238,11 @@ TEST(ClapParameters, TextsAreTheVst2TextsWithTheirUnit)
     ThreadLocale comma(kCommaLocale);
     REQUIRE_LOCALE(comma);
     EXPECT_EQ(valueText(fx, kVolume, -6.5), "-6,5 dB");
+    EXPECT_EQ(valueText(fx, kMeterId, 12.34), "12,3 dB");
+    EXPECT_EQ(valueText(fx, kMeterId, -0.01), "0,0 dB");
+    EXPECT_EQ(valueText(fx, kMeterId, 99.0), "60,0 dB");
+    // Nothing a user types sets a meter.
+    EXPECT_FALSE(enteredValue(fx, kMeterId, "3"));
 }
 
 // Text a user types is read as the VST 2.4 library reads it, in either

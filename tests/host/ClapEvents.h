@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "ClapHostAbi.h"
 
@@ -70,7 +71,8 @@ private:
     InputEvents record{this, &sizeOf, &get};
 };
 
-// Takes every event; a plug-in without an editor has nothing to tell.
+// Takes every event and keeps the last parameter value the plug-in sent,
+// without allocating: it also serves the real-time tests.
 class EventSink {
 public:
     EventSink() = default;
@@ -79,11 +81,18 @@ public:
 
     const OutputEvents* list() const { return &record; }
     int pushed = 0;
+    int valuesPushed = 0;
+    ParamValueEvent lastValue{};
 
 private:
-    static bool push(const OutputEvents* list, const EventHeader*)
+    static bool push(const OutputEvents* list, const EventHeader* event)
     {
-        ++static_cast<EventSink*>(list->ctx)->pushed;
+        auto* self = static_cast<EventSink*>(list->ctx);
+        ++self->pushed;
+        if (event->spaceId == kCoreEventSpace && event->type == kParamValueEvent && event->size >= sizeof(ParamValueEvent)) {
+            std::memcpy(&self->lastValue, event, sizeof(ParamValueEvent));
+            ++self->valuesPushed;
+        }
         return true;
     }
     OutputEvents record{this, &push};

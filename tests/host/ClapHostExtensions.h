@@ -57,7 +57,7 @@ CLAPHOST_AT(ParamInfo, maxValue, 1304, 1304);
 CLAPHOST_AT(ParamInfo, defaultValue, 1312, 1312);
 CLAPHOST_SIZE(ParamInfo, 1320, 1320);
 
-inline constexpr uint32_t kParamIsStepped = 0x1, kParamIsAutomatable = 0x20, kParamIsEnum = 0x10000;
+inline constexpr uint32_t kParamIsStepped = 0x1, kParamIsReadOnly = 0x8, kParamIsAutomatable = 0x20, kParamIsEnum = 0x10000;
 
 struct Params {
     uint32_t (*count)(const Plugin*);

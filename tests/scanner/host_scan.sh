@@ -54,8 +54,8 @@ case "$type" in
     expect "unique id" "$(printf '0x%08x' "$((id))")" "0x47773772"
     ;;
   CLAP)
-    # Read-only parameters would be counted as outputs; ours are all controls.
-    expect "parameters:outputs" "$params" "12:0"
+    # The read-only gain-reduction meter counts as the one control output.
+    expect "parameters:outputs" "$params" "12:1"
     # EXT: the host found the state extension, so its sessions keep the settings.
     expect "state (EXT among the flags '$flags')" "$([[ ",$flags," == *,EXT,* ]] && echo yes || echo no)" "yes"
     expect "index in the file" "$index" "0"
