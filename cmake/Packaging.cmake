@@ -28,6 +28,7 @@ endif()
 # ever be built again, so the conflict is for good and carries no version.
 set(GRUMWELL_DEB_PACKAGE grumwell)
 set(GRUMWELL_DEB_FORMER_PACKAGE grumwell-vst)
+set(GRUMWELL_DEB_FORMER_LAST_VERSION 1.0.1)
 # Counts packagings of one upstream version; back to 1 when the identity's
 # version changes, with a new entry on top of packaging/deb/changelog.
 set(GRUMWELL_DEB_REVISION 1)
@@ -123,7 +124,7 @@ if(GRUMWELL_TESTS AND NOT GRUMWELL_SANITIZE)
       -DPACKAGE=${_grumwell_deb_file}
       -DARCHITECTURE=${GRUMWELL_DEB_ARCHITECTURE}
       -DFORMER_PACKAGE=${GRUMWELL_DEB_FORMER_PACKAGE}
-      -DFORMER_VERSION=${PROJECT_VERSION}
+      -DFORMER_VERSION=${GRUMWELL_DEB_FORMER_LAST_VERSION}
       -DWORK=${_grumwell_deb_work}/replace
       -P ${PROJECT_SOURCE_DIR}/tests/packaging/ReplaceFormerPackage.cmake)
   set_tests_properties(deb_replaces_former PROPERTIES LABELS packaging FIXTURES_REQUIRED deb_package_built)
