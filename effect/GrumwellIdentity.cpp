@@ -1,6 +1,7 @@
 // Grumwell as every host knows it. Hosts store these values in their
 // sessions and presets: once released, no identifier may change. The build
-// reads the version from the line below.
+// reads the version from the line below, and the Debian package its name,
+// vendor, maintainer, homepage and licence address: keep each on one line.
 #include "PluginIdentity.h"
 
 namespace {

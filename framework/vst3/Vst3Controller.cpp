@@ -4,9 +4,13 @@
 // only read the parameter table, which never changes after construction.
 #include "Vst3Controller.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../NumberText.h"
 #include "../Parameter.h"
 #include "Vst3Parameters.h"
 #include "Vst3StateStream.h"
@@ -16,7 +20,14 @@ namespace kez::vst3 {
 
 Controller* Controller::create(std::unique_ptr<Plugin> view) { return new Controller(std::move(view)); }
 
-Controller::Controller(std::unique_ptr<Plugin> owned) : view(std::move(owned)) {}
+// The meters start where the plug-in's own cells do, before any reading.
+Controller::Controller(std::unique_ptr<Plugin> owned)
+    : view(std::move(owned)),
+      meterValues(std::make_unique<std::atomic<double>[]>(static_cast<size_t>(view->numMeters())))
+{
+    for (int32_t m = 0; m < view->numMeters(); ++m)
+        meterValues[static_cast<size_t>(m)].store(meterNormalized(view->meter(m), view->meterValue(m)));
+}
 
 Controller::~Controller()
 {
@@ -30,6 +41,7 @@ tresult Controller::queryInterface(const char* iid, void** object)
     if (offerInterface(iid, kFUnknownIid, static_cast<IEditController*>(this), object) ||
         offerInterface(iid, kIPluginBaseIid, static_cast<IEditController*>(this), object) ||
         offerInterface(iid, kIEditControllerIid, static_cast<IEditController*>(this), object) ||
+        offerInterface(iid, kIUnitInfoIid, static_cast<IUnitInfo*>(this), object) ||
         offerInterface(iid, kIConnectionPointIid, static_cast<IConnectionPoint*>(this), object))
         return kResultOk;
     return kNoInterface;
@@ -89,6 +101,8 @@ tresult Controller::getParamStringByValue(ParamID id, ParamValue normalized, cha
             shown = view->parameterText(index, view->parameter(index).toPlain(static_cast<float>(normalized)));
         } else if (isProgramParameter(*view, id)) {
             shown = view->program(programIndex(*view, normalized)).name;
+        } else if (const int32_t meter = meterIndex(*view, id); meter >= 0) {
+            shown = view->meter(meter).formatValue(meterPlain(view->meter(meter), normalized));
         } else {
             return kInvalidArgument;
         }
@@ -122,6 +136,12 @@ tresult Controller::getParamValueByString(ParamID id, char16* text, ParamValue& 
             }
             return kResultFalse;
         }
+        if (const int32_t meter = meterIndex(*view, id); meter >= 0) {
+            const std::optional<double> number = parseNumber(typed.c_str());
+            if (!number) return kResultFalse;
+            normalized = meterNormalized(view->meter(meter), static_cast<float>(*number));
+            return kResultOk;
+        }
         return kInvalidArgument;
     } catch (...) {
         return kOutOfMemory;
@@ -133,6 +153,7 @@ ParamValue Controller::normalizedParamToPlain(ParamID id, ParamValue normalized)
     if (isPluginParameter(*view, id))
         return view->parameter(static_cast<int32_t>(id)).toPlain(static_cast<float>(normalized));
     if (isProgramParameter(*view, id)) return programIndex(*view, normalized);
+    if (const int32_t meter = meterIndex(*view, id); meter >= 0) return meterPlain(view->meter(meter), normalized);
     return normalized;
 }
 
@@ -145,6 +166,8 @@ ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plain)
         if (plain >= view->numPrograms() - 1) return 1.0;
         return programNormalized(*view, static_cast<int32_t>(plain + 0.5));
     }
+    if (const int32_t meter = meterIndex(*view, id); meter >= 0)
+        return meterNormalized(view->meter(meter), static_cast<float>(plain));
     return plain;
 }
 
@@ -152,12 +175,16 @@ ParamValue Controller::getParamNormalized(ParamID id)
 {
     if (isPluginParameter(*view, id)) return view->normalizedValue(static_cast<int32_t>(id));
     if (isProgramParameter(*view, id)) return programNormalized(*view, view->currentProgram());
+    if (const int32_t meter = meterIndex(*view, id); meter >= 0)
+        return meterValues[static_cast<size_t>(meter)].load(std::memory_order_relaxed);
     return 0.0;
 }
 
 // Only the view changes: the host delivers the same change to the processor
 // itself. A program fills the view with its values, as it does the
-// processor's when the change arrives there.
+// processor's when the change arrives there; nothing goes back to the host
+// from here, which may hold its own locks around this call. A meter's value
+// is the processor's output, which the host passes on.
 tresult Controller::setParamNormalized(ParamID id, ParamValue normalized)
 {
     try {
@@ -167,6 +194,13 @@ tresult Controller::setParamNormalized(ParamID id, ParamValue normalized)
         }
         if (isProgramParameter(*view, id)) {
             view->setProgram(programIndex(*view, normalized));
+            return kResultOk;
+        }
+        if (const int32_t meter = meterIndex(*view, id); meter >= 0) {
+            // A NaN changes nothing, as for every other parameter.
+            if (!std::isnan(normalized))
+                meterValues[static_cast<size_t>(meter)].store(std::clamp(normalized, 0.0, 1.0),
+                                                              std::memory_order_relaxed);
             return kResultOk;
         }
         return kInvalidArgument;

@@ -1,8 +1,11 @@
 // The host-facing side of a VST 3 instance: parameters, their texts and
 // programs, kept in a view of the plug-in's values that follows what the
-// host sets and is rebuilt from the processor's state.
+// host sets and is rebuilt from the processor's state; the root unit and its
+// program list; and the meters' last values the host passed on from the
+// processor.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "../Plugin.h"
@@ -12,7 +15,7 @@
 
 namespace kez::vst3 {
 
-class Controller final : public IEditController, public IConnectionPoint {
+class Controller final : public IEditController, public IUnitInfo, public IConnectionPoint {
 public:
     // Takes over the plug-in, which is never processed; throws std::bad_alloc.
     static Controller* create(std::unique_ptr<Plugin> view);
@@ -41,6 +44,21 @@ public:
     tresult setComponentHandler(IComponentHandler* handler) override;
     IPlugView* createView(const char* name) override;
 
+    // IUnitInfo (Vst3Units.cpp)
+    int32_t getUnitCount() override;
+    tresult getUnitInfo(int32_t index, UnitInfo& info) override;
+    int32_t getProgramListCount() override;
+    tresult getProgramListInfo(int32_t index, ProgramListInfo& info) override;
+    tresult getProgramName(int32_t listId, int32_t programIndex, char16* name) override;
+    tresult getProgramInfo(int32_t listId, int32_t programIndex, const char* attributeId, char16* value) override;
+    tresult hasProgramPitchNames(int32_t listId, int32_t programIndex) override;
+    tresult getProgramPitchName(int32_t listId, int32_t programIndex, int16_t pitch, char16* name) override;
+    int32_t getSelectedUnit() override;
+    tresult selectUnit(int32_t unitId) override;
+    tresult getUnitByBus(int32_t mediaType, int32_t direction, int32_t busIndex, int32_t channel,
+                         int32_t& unitId) override;
+    tresult setUnitProgramData(int32_t listOrUnitId, int32_t programIndex, IBStream* data) override;
+
     // IConnectionPoint
     tresult connect(IConnectionPoint* other) override;
     tresult disconnect(IConnectionPoint* other) override;
@@ -50,7 +68,12 @@ private:
     explicit Controller(std::unique_ptr<Plugin> owned);
     ~Controller();
 
+    // Whether `listId` names the program list and `index` one of its programs.
+    bool isProgram(int32_t listId, int32_t index) const;
+
     std::unique_ptr<Plugin> view;
+    // Normalized, per meter: what the host last passed on.
+    std::unique_ptr<std::atomic<double>[]> meterValues;
     RefCount references;
     Connection connection;
     IComponentHandler* componentHandler = nullptr;

@@ -159,6 +159,29 @@ protected:
     ~IEditController() = default;
 };
 
+// The plug-in's units and their program lists, which hosts read program
+// names from.
+class IUnitInfo : public FUnknown {
+public:
+    virtual int32_t getUnitCount() = 0;  // slot 3
+    virtual tresult getUnitInfo(int32_t index, UnitInfo& info) = 0;
+    virtual int32_t getProgramListCount() = 0;
+    virtual tresult getProgramListInfo(int32_t index, ProgramListInfo& info) = 0;
+    virtual tresult getProgramName(int32_t listId, int32_t programIndex, char16* name) = 0;
+    virtual tresult getProgramInfo(int32_t listId, int32_t programIndex, const char* attributeId,
+                                   char16* value) = 0;
+    virtual tresult hasProgramPitchNames(int32_t listId, int32_t programIndex) = 0;
+    virtual tresult getProgramPitchName(int32_t listId, int32_t programIndex, int16_t pitch, char16* name) = 0;
+    virtual int32_t getSelectedUnit() = 0;
+    virtual tresult selectUnit(int32_t unitId) = 0;
+    virtual tresult getUnitByBus(int32_t mediaType, int32_t direction, int32_t busIndex, int32_t channel,
+                                 int32_t& unitId) = 0;
+    virtual tresult setUnitProgramData(int32_t listOrUnitId, int32_t programIndex, IBStream* data) = 0;  // slot 14
+
+protected:
+    ~IUnitInfo() = default;
+};
+
 class IAttributeList;
 
 class IMessage : public FUnknown {

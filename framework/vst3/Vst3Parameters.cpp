@@ -1,5 +1,6 @@
 #include "Vst3Parameters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +12,11 @@ namespace {
 
 constexpr const char* kProgramParameterTitle = "Program";
 
+ParamID firstMeterId(const Plugin& plugin)
+{
+    return static_cast<ParamID>(plugin.numParameters() + (hasProgramParameter(plugin) ? 1 : 0));
+}
+
 }  // namespace
 
 bool hasProgramParameter(const Plugin& plugin) { return plugin.numPrograms() > 1; }
@@ -19,7 +25,7 @@ ParamID programParameterId(const Plugin& plugin) { return static_cast<ParamID>(p
 
 int32_t hostParameterCount(const Plugin& plugin)
 {
-    return plugin.numParameters() + (hasProgramParameter(plugin) ? 1 : 0);
+    return static_cast<int32_t>(firstMeterId(plugin)) + plugin.numMeters();
 }
 
 bool isPluginParameter(const Plugin& plugin, ParamID id) { return id < static_cast<ParamID>(plugin.numParameters()); }
@@ -27,6 +33,32 @@ bool isPluginParameter(const Plugin& plugin, ParamID id) { return id < static_ca
 bool isProgramParameter(const Plugin& plugin, ParamID id)
 {
     return hasProgramParameter(plugin) && id == programParameterId(plugin);
+}
+
+ParamID meterParameterId(const Plugin& plugin, int32_t meter)
+{
+    return firstMeterId(plugin) + static_cast<ParamID>(meter);
+}
+
+int32_t meterIndex(const Plugin& plugin, ParamID id)
+{
+    const ParamID first = firstMeterId(plugin);
+    if (id < first || id - first >= static_cast<ParamID>(plugin.numMeters())) return -1;
+    return static_cast<int32_t>(id - first);
+}
+
+ParamValue meterNormalized(const Meter& meter, float value)
+{
+    const double span = static_cast<double>(meter.maxValue) - meter.minValue;
+    if (!(span > 0.0)) return 0.0;
+    return std::min((static_cast<double>(meter.hold(value)) - meter.minValue) / span, 1.0);
+}
+
+float meterPlain(const Meter& meter, ParamValue normalized)
+{
+    const double unit = std::isnan(normalized) ? 0.0 : std::clamp(normalized, 0.0, 1.0);
+    const double span = static_cast<double>(meter.maxValue) - meter.minValue;
+    return meter.hold(static_cast<float>(meter.minValue + unit * span));
 }
 
 int32_t stepCount(const Parameter& parameter)
@@ -79,11 +111,23 @@ bool describeParameter(const Plugin& plugin, int32_t index, ParameterInfo& info)
         info.flags = parameter.automatable ? kParamCanAutomate : 0;
         return true;
     }
-    copyUtf16(info.title, std::size(info.title), kProgramParameterTitle);
-    copyUtf16(info.shortTitle, std::size(info.shortTitle), kProgramParameterTitle);
-    info.stepCount = plugin.numPrograms() - 1;
-    info.defaultNormalizedValue = 0.0;
-    info.flags = kParamCanAutomate | kParamIsList | kParamIsProgramChange;
+    if (isProgramParameter(plugin, info.id)) {
+        // Its unit is the root, whose program list its steps choose from.
+        copyUtf16(info.title, std::size(info.title), kProgramParameterTitle);
+        copyUtf16(info.shortTitle, std::size(info.shortTitle), kProgramParameterTitle);
+        info.stepCount = plugin.numPrograms() - 1;
+        info.defaultNormalizedValue = 0.0;
+        info.flags = kParamCanAutomate | kParamIsList | kParamIsProgramChange;
+        return true;
+    }
+    // Read-only alone: a meter is neither set nor automated.
+    const Meter& meter = plugin.meter(meterIndex(plugin, info.id));
+    copyUtf16(info.title, std::size(info.title), meter.name.c_str());
+    copyUtf16(info.shortTitle, std::size(info.shortTitle), meter.name.c_str());
+    copyUtf16(info.units, std::size(info.units), meter.unit.c_str());
+    info.stepCount = 0;
+    info.defaultNormalizedValue = meterNormalized(meter, meter.hold(0.0f));
+    info.flags = kParamIsReadOnly;
     return true;
 }
 

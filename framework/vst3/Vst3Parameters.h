@@ -1,7 +1,10 @@
-// How a plug-in's parameters and programs appear to a VST 3 host: each
-// parameter under its index as id, and, when there are programs to choose
+// How a plug-in's parameters, programs and meters appear to a VST 3 host:
+// each parameter under its index as id; when there are programs to choose
 // from, one program-change parameter after them whose steps are the
-// programs. Normalized values are the framework's own.
+// programs of the root unit's one program list; then one read-only
+// parameter per meter. Hosts keep the ids in sessions, so the meters come
+// after everything that was there before them and move no id. Normalized
+// values are the framework's own.
 #pragma once
 
 #include "../Plugin.h"
@@ -14,6 +17,17 @@ ParamID programParameterId(const Plugin& plugin);
 int32_t hostParameterCount(const Plugin& plugin);
 bool isPluginParameter(const Plugin& plugin, ParamID id);
 bool isProgramParameter(const Plugin& plugin, ParamID id);
+
+// The id of the root unit's program list, which holds the factory programs.
+inline constexpr int32_t kProgramListId = 1;
+
+ParamID meterParameterId(const Plugin& plugin, int32_t meter);
+// The meter a parameter reports, or -1 when it reports none.
+int32_t meterIndex(const Plugin& plugin, ParamID id);
+// A meter's value over its range as 0..1, and back; a NaN reads as the
+// minimum.
+ParamValue meterNormalized(const Meter& meter, float value);
+float meterPlain(const Meter& meter, ParamValue normalized);
 
 // Number of steps between the parameter's lowest and highest value, 0 for a
 // continuous one.

@@ -1,6 +1,6 @@
 // The audio thread's way in: the host's parameter changes, then one block
-// of the shared hand-off. Nothing here allocates, locks or makes a system
-// call, and no exception leaves.
+// of the shared hand-off, then what the plug-in tells the host back. Nothing
+// here allocates, locks or makes a system call, and no exception leaves.
 #include "../BlockHandOff.h"
 #include "Vst3Parameters.h"
 #include "Vst3Processor.h"
@@ -55,6 +55,15 @@ bool lastPoint(IParamValueQueue* queue, ParamValue& value)
     return queue->getPoint(points - 1, offset, value) == kResultOk;
 }
 
+// One point at the block's start; a host that has no room for it goes
+// without.
+void report(IParameterChanges& changes, ParamID id, ParamValue value)
+{
+    int32_t index = 0;
+    IParamValueQueue* queue = changes.addParameterData(id, index);
+    if (queue != nullptr) queue->addPoint(0, value, index);
+}
+
 }  // namespace
 
 tresult Processor::process(ProcessData& data)
@@ -70,9 +79,10 @@ tresult Processor::process(ProcessData& data)
 
 // A program change comes first, so that values sent beside it in the same
 // block land on top of the program rather than under it.
-void Processor::applyParameterChanges(IParameterChanges* changes)
+bool Processor::applyParameterChanges(IParameterChanges* changes)
 {
-    if (changes == nullptr) return;
+    if (changes == nullptr) return false;
+    bool programLoaded = false;
     const int32_t count = changes->getParameterCount();
     for (int pass = 0; pass < 2; ++pass) {
         const bool programs = pass == 0;
@@ -83,17 +93,37 @@ void Processor::applyParameterChanges(IParameterChanges* changes)
             if (isProgramParameter(*plugin, id) != programs) continue;
             ParamValue value = 0.0;
             if (!lastPoint(queue, value)) continue;
-            if (programs)
+            if (programs) {
                 plugin->setProgram(programIndex(*plugin, value));
-            else if (isPluginParameter(*plugin, id))
+                programLoaded = true;
+            } else if (isPluginParameter(*plugin, id)) {
                 plugin->setNormalized(static_cast<int32_t>(id), static_cast<float>(value));
+            }
         }
     }
+    return programLoaded;
+}
+
+// A program sets every value at once, which the host learns here, as it
+// learns any value the plug-in changes itself: it moves its own controls
+// and passes the values on to the controller.
+void Processor::reportValues(IParameterChanges* changes)
+{
+    if (changes == nullptr) return;
+    for (int32_t i = 0; i < plugin->numParameters(); ++i)
+        report(*changes, static_cast<ParamID>(i), plugin->normalizedValue(i));
+}
+
+void Processor::reportMeters(IParameterChanges* changes)
+{
+    if (changes == nullptr) return;
+    for (int32_t m = 0; m < plugin->numMeters(); ++m)
+        report(*changes, meterParameterId(*plugin, m), meterNormalized(plugin->meter(m), plugin->meterValue(m)));
 }
 
 void Processor::translateBlock(ProcessData& data)
 {
-    applyParameterChanges(data.inputParameterChanges);
+    if (applyParameterChanges(data.inputParameterChanges)) reportValues(data.outputParameterChanges);
     // A block of no frames only delivers parameter changes.
     const int32_t numSamples = data.numSamples;
     if (numSamples < 1) return;
@@ -110,6 +140,8 @@ void Processor::translateBlock(ProcessData& data)
     if (data.processContext != nullptr) readContext(*data.processContext, block);
     runBlock(*plugin, block);
     if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = 0;
+    plugin->publishMeters();
+    reportMeters(data.outputParameterChanges);
 }
 
 }  // namespace kez::vst3

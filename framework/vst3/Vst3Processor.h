@@ -63,7 +63,11 @@ private:
     // The host's block translated into the framework's hand-off, inside the
     // interface's exception barrier.
     void translateBlock(ProcessData& data);
-    void applyParameterChanges(IParameterChanges* changes);
+    // True when a program was loaded.
+    bool applyParameterChanges(IParameterChanges* changes);
+    // The plug-in's values, and its meters' readings, as output changes.
+    void reportValues(IParameterChanges* changes);
+    void reportMeters(IParameterChanges* changes);
 
     std::unique_ptr<Plugin> plugin;
     RefCount references;

@@ -181,4 +181,22 @@ static_assert(offsetof(ParameterInfo, title) == 4 && offsetof(ParameterInfo, sho
               offsetof(ParameterInfo, defaultNormalizedValue) == 776 && offsetof(ParameterInfo, unitId) == 784 &&
               offsetof(ParameterInfo, flags) == 788);
 
+struct UnitInfo {
+    int32_t id;
+    int32_t parentUnitId;
+    String128 name;
+    int32_t programListId;
+};
+static_assert(sizeof(UnitInfo) == 268 && alignof(UnitInfo) == 4);
+static_assert(offsetof(UnitInfo, parentUnitId) == 4 && offsetof(UnitInfo, name) == 8 &&
+              offsetof(UnitInfo, programListId) == 264);
+
+struct ProgramListInfo {
+    int32_t id;
+    String128 name;
+    int32_t programCount;
+};
+static_assert(sizeof(ProgramListInfo) == 264 && alignof(ProgramListInfo) == 4);
+static_assert(offsetof(ProgramListInfo, name) == 4 && offsetof(ProgramListInfo, programCount) == 260);
+
 }  // namespace kez::vst3

@@ -1,6 +1,7 @@
 // A small effect that exercises what Grumwell does not: MIDI output, the
-// instrument flag, Integer and Choice parameters, a custom display text and
-// effect-private chunk bytes. It records every call the framework makes into
+// instrument flag, Integer and Choice parameters, a custom display text,
+// effect-private chunk bytes and, on request, a meter whose range does not
+// start at zero, reading what a test sets. It records every call the framework makes into
 // it, so tests can check what a host's calls caused.
 #pragma once
 
@@ -63,6 +64,8 @@ struct EffectOptions {
     int32_t tailSize = 1;
     bool withParameters = true;
     bool withPrograms = true;
+    // One meter, "Level Out" in dB from -30 to 30, reading meterReading.
+    bool withMeter = false;
     // Off for the stress test: recording allocates and grows without bound.
     bool record = true;
     // Throw std::bad_alloc once this many parameters are registered; -1 never.
@@ -117,6 +120,7 @@ public:
         tailSize = options.tailSize;
         if (options.withParameters) registerParameters();
         if (options.withPrograms) registerPrograms();
+        if (options.withMeter) registerMeter();
     }
 
     void prepare(double rate, int32_t maxBlock) override
@@ -171,6 +175,8 @@ public:
         out = extraToSave;
     }
 
+    float takeMeterReading(int32_t) override { return meterReading; }
+
     void loadExtraState(const uint8_t* data, uint32_t size) override
     {
         extraLoaded.emplace_back(data, data + size);
@@ -213,6 +219,7 @@ public:
     int32_t extraOutgoing = 0;
     bool throwInProcess = false;
     int failingPrepares = 0;  // prepares that throw before one succeeds
+    float meterReading = 0.0f;
 
 private:
     static Parameter continuous(const char* id, const char* name, const char* unit, float minValue,
@@ -280,6 +287,17 @@ private:
         const float nan = std::nanf("");
         //                  gain level   cutoff  drive active steps mode
         addProgram("Broken", {nan, 100.0f, nan, -5.0f, nan, 4.0f, nan});
+    }
+
+    void registerMeter()
+    {
+        Meter level;
+        level.id = std::string("level_out");
+        level.name = std::string("Level Out");
+        level.unit = std::string("dB");
+        level.minValue = -30.0f;
+        level.maxValue = 30.0f;
+        addMeter(level);
     }
 
     void recordBlock(const ProcessBlock& block)

@@ -3,12 +3,16 @@
 // through the parameter queues, and parameter kinds Grumwell does not have.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "PluginIdentity.h"
 #include "TestEffect.h"
 #include "vst3/Vst3Controller.h"
+#include "vst3/Vst3Parameters.h"
 #include "vst3/Vst3Processor.h"
 #include "vst3/Vst3Text.h"
 
@@ -83,6 +87,57 @@ public:
     std::vector<Queue> queues;
 };
 
+// Records what the plug-in reports back: a queue per id, its points in order.
+class Reported final : public IParameterChanges {
+public:
+    class Queue final : public IParamValueQueue {
+    public:
+        explicit Queue(ParamID id) : parameter(id) {}
+        tresult queryInterface(const char*, void** object) override
+        {
+            *object = nullptr;
+            return kNoInterface;
+        }
+        uint32_t addRef() override { return 1; }
+        uint32_t release() override { return 1; }
+        ParamID getParameterId() override { return parameter; }
+        int32_t getPointCount() override { return static_cast<int32_t>(points.size()); }
+        tresult getPoint(int32_t, int32_t&, ParamValue&) override { return kNotImplemented; }
+        tresult addPoint(int32_t offset, ParamValue value, int32_t& index) override
+        {
+            index = static_cast<int32_t>(points.size());
+            points.emplace_back(offset, value);
+            return kResultOk;
+        }
+
+        ParamID parameter;
+        std::vector<std::pair<int32_t, double>> points;
+    };
+
+    tresult queryInterface(const char*, void** object) override
+    {
+        *object = nullptr;
+        return kNoInterface;
+    }
+    uint32_t addRef() override { return 1; }
+    uint32_t release() override { return 1; }
+    int32_t getParameterCount() override { return static_cast<int32_t>(queues.size()); }
+    IParamValueQueue* getParameterData(int32_t index) override { return &queues.at(static_cast<size_t>(index)); }
+    IParamValueQueue* addParameterData(const ParamID& id, int32_t& index) override
+    {
+        for (size_t i = 0; i < queues.size(); ++i) {
+            if (queues[i].parameter == id) {
+                index = static_cast<int32_t>(i);
+                return &queues[i];
+            }
+        }
+        index = static_cast<int32_t>(queues.size());
+        return &queues.emplace_back(id);
+    }
+
+    std::deque<Queue> queues;
+};
+
 struct Fixture {
     explicit Fixture(const EffectOptions& options = {})
     {
@@ -95,7 +150,7 @@ struct Fixture {
     Fixture& operator=(const Fixture&) = delete;
 
     tresult process(float** inputs, float** outputs, int32_t frames, Changes* changes = nullptr,
-                    ProcessContext* context = nullptr)
+                    ProcessContext* context = nullptr, IParameterChanges* reported = nullptr)
     {
         AudioBusBuffers in{};
         in.numChannels = 2;
@@ -109,6 +164,7 @@ struct Fixture {
         data.inputs = &in;
         data.outputs = &out;
         data.inputParameterChanges = changes;
+        data.outputParameterChanges = reported;
         data.processContext = context;
         return processor->process(data);
     }
@@ -238,7 +294,68 @@ TEST(Vst3Adapter, EveryParameterKindReachesTheHost)
     noPrograms.withPrograms = false;
     Controller* plain = Controller::create(std::make_unique<TestEffect>(noPrograms));
     EXPECT_EQ(plain->getParameterCount(), kez::test::kNumTestParameters) << "no program parameter to offer";
+    EXPECT_EQ(plain->getProgramListCount(), 0) << "nor a program list";
+    UnitInfo root{};
+    ASSERT_EQ(plain->getUnitInfo(0, root), kResultOk);
+    EXPECT_EQ(root.programListId, kNoProgramListId);
+    EXPECT_EQ(plain->getProgramName(kProgramListId, 0, text), kResultFalse);
     plain->release();
+}
+
+// A meter is a read-only parameter after the program parameter, or after
+// the parameters when there are no programs. Every block reports the
+// effect's reading over the meter's range, held within it, at the block's
+// start; a block of no frames reads nothing.
+TEST(Vst3Adapter, MetersAreReportedOncePerBlockOverTheirRange)
+{
+    for (const bool withPrograms : {true, false}) {
+        SCOPED_TRACE(withPrograms ? "with programs" : "without programs");
+        EffectOptions metered;
+        metered.withMeter = true;
+        metered.withPrograms = withPrograms;
+        const ParamID meterId = kez::test::kNumTestParameters + (withPrograms ? 1 : 0);
+
+        Controller* controller = Controller::create(std::make_unique<TestEffect>(metered));
+        ASSERT_EQ(controller->getParameterCount(), static_cast<int32_t>(meterId) + 1);
+        ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(static_cast<int32_t>(meterId), info), kResultOk);
+        EXPECT_EQ(info.id, meterId);
+        EXPECT_EQ(fromUtf16(info.title), "Level Out");
+        EXPECT_EQ(fromUtf16(info.units), "dB");
+        EXPECT_EQ(info.flags, kParamIsReadOnly);
+        EXPECT_EQ(info.defaultNormalizedValue, 0.5) << "0 dB, where the meter starts";
+        EXPECT_EQ(controller->getParamNormalized(meterId), 0.5);
+        EXPECT_EQ(controller->normalizedParamToPlain(meterId, 0.25), -15.0);
+        EXPECT_EQ(controller->plainParamToNormalized(meterId, 45.0), 1.0);
+        char16 text[128];
+        ASSERT_EQ(controller->getParamStringByValue(meterId, 0.1, text), kResultOk);
+        EXPECT_EQ(fromUtf16(text), "-24.0");
+        controller->release();
+
+        Fixture fx(metered);
+        fx.processor->setActive(1);
+        std::vector<float> samples(8, 1.0f);
+        float* channels[2] = {samples.data(), samples.data()};
+        const float nan = std::nanf("");
+        const std::pair<float, double> readings[] = {
+            {15.0f, 0.75}, {-30.0f, 0.0}, {99.0f, 1.0}, {nan, 0.0}, {-6.0f, 0.4},
+        };
+        for (const auto& [reading, normalized] : readings) {
+            fx.effect->meterReading = reading;
+            Reported reported;
+            ASSERT_EQ(fx.process(channels, channels, 8, nullptr, nullptr, &reported), kResultOk);
+            ASSERT_EQ(reported.queues.size(), 1u) << reading;
+            EXPECT_EQ(reported.queues[0].parameter, meterId);
+            ASSERT_EQ(reported.queues[0].points.size(), 1u);
+            EXPECT_EQ(reported.queues[0].points[0].first, 0);
+            EXPECT_NEAR(reported.queues[0].points[0].second, normalized, 1e-12) << reading;
+        }
+        Reported flush;
+        ASSERT_EQ(fx.process(channels, channels, 0, nullptr, nullptr, &flush), kResultOk);
+        EXPECT_TRUE(flush.queues.empty());
+        Changes noRoom;  // a host whose list takes nothing
+        EXPECT_EQ(fx.process(channels, channels, 8, nullptr, nullptr, &noRoom), kResultOk);
+    }
 }
 
 TEST(Vst3Adapter, BusesFollowThePluginsChannels)

@@ -24,6 +24,8 @@ using kez::vst3::PFactoryInfo;
 using kez::vst3::ProcessContext;
 using kez::vst3::ProcessData;
 using kez::vst3::ProcessSetup;
+using kez::vst3::ProgramListInfo;
+using kez::vst3::UnitInfo;
 
 inline constexpr uint64_t kStereo = 0x3;
 inline constexpr uint64_t kMono = 0x80000;
@@ -193,9 +195,10 @@ public:
         processing = true;
     }
 
-    // One block; the changes are the block's parameter changes.
+    // One block; the changes are the block's parameter changes, and the
+    // plug-in's own changes go to `reported`.
     tresult process(float** inputs, float** outputs, int32_t frames, HostParameterChanges* changes = nullptr,
-                    ProcessContext* time = nullptr)
+                    ProcessContext* time = nullptr, HostParameterChanges* reported = nullptr)
     {
         AudioBusBuffers in{};
         in.numChannels = 2;
@@ -212,6 +215,7 @@ public:
         data.inputs = &in;
         data.outputs = &out;
         data.inputParameterChanges = reinterpret_cast<kez::vst3::IParameterChanges*>(changes);
+        data.outputParameterChanges = reinterpret_cast<kez::vst3::IParameterChanges*>(reported);
         data.processContext = time;
         return call<tresult>(processor, slot::process, &data);
     }

@@ -51,6 +51,10 @@ inline constexpr int setComponentState = 5, setControllerState = 6, getControlle
                      getParamNormalized = 14, setParamNormalized = 15, setComponentHandler = 16, createView = 17;
 // IConnectionPoint.
 inline constexpr int connect = 3, disconnect = 4, notify = 5;
+// IUnitInfo.
+inline constexpr int getUnitCount = 3, getUnitInfo = 4, getProgramListCount = 5, getProgramListInfo = 6,
+                     getProgramName = 7, getProgramInfo = 8, hasProgramPitchNames = 9, getProgramPitchName = 10,
+                     getSelectedUnit = 11, selectUnit = 12, getUnitByBus = 13, setUnitProgramData = 14;
 }  // namespace slot
 
 // An identifier from its text form: on Linux the 16 bytes are the 32 hex

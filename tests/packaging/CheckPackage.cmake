@@ -1,28 +1,16 @@
 # Builds the Debian package with cpack and checks what a user's dpkg would
-# see: name, version, architecture, the files and where they go (the VST 2.4
-# library, the LV2 bundle, the VST 3 bundle's binary for this machine and the
-# CLAP file), that each library is built for that architecture and exports
-# its entry points and nothing else, and that the libc6 dependency is the
-# newest GLIBC version their symbol tables name.
+# see: name, version, architecture, maintainer, the package it takes over, the
+# files and where they go (the VST 2.4 library, the LV2 bundle, the VST 3
+# bundle's binary for this machine, the CLAP file, the changelog and the
+# copyright), that each library is built for that architecture and exports its
+# entry points and nothing else, and that the libc6 dependency is the newest
+# GLIBC version their symbol tables name.
 #
-# cmake -DCPACK_CONFIG=... -DREADELF=... -DARCHITECTURE=armhf -DVERSION=1.0.1
-#       -DVST3_MACHINE=armv7l -DWORK=folder -P CheckPackage.cmake
-cmake_policy(VERSION 3.25)
-
-function(run out_var)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
-  if(failed)
-    string(JOIN " " command ${ARGN})
-    message(FATAL_ERROR "${command} failed:\n${output}${errors}")
-  endif()
-  set(${out_var} "${output}" PARENT_SCOPE)
-endfunction()
-
-function(expect what actual expected)
-  if(NOT actual STREQUAL expected)
-    message(SEND_ERROR "${what}: got \"${actual}\", expected \"${expected}\"")
-  endif()
-endfunction()
+# cmake -DCPACK_CONFIG=... -DWORK=folder -DNAME=grumwell -DVERSION=1.0.1-1
+#       -DARCHITECTURE=armhf -DFORMER_PACKAGE=grumwell-vst
+#       -DMAINTAINER="name <address>" -DREADELF=... -DVST3_MACHINE=armv7l
+#       -P CheckPackage.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/PackageTestSupport.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -32,16 +20,17 @@ list(LENGTH packages count)
 expect("packages built" "${count}" 1)
 list(GET packages 0 package)
 get_filename_component(package_name ${package} NAME)
-expect("file name" "${package_name}" "grumwell-vst_${VERSION}_${ARCHITECTURE}.deb")
+expect("file name" "${package_name}" "${NAME}_${VERSION}_${ARCHITECTURE}.deb")
 
-foreach(field Package Version Architecture Depends)
-  run(value dpkg-deb --field ${package} ${field})
-  string(STRIP "${value}" value)
-  set(control_${field} "${value}")
+foreach(field Package Version Architecture Maintainer Conflicts Replaces Depends)
+  control_field(control_${field} ${package} ${field})
 endforeach()
-expect("Package" "${control_Package}" grumwell-vst)
+expect("Package" "${control_Package}" ${NAME})
 expect("Version" "${control_Version}" ${VERSION})
 expect("Architecture" "${control_Architecture}" ${ARCHITECTURE})
+expect("Maintainer" "${control_Maintainer}" "${MAINTAINER}")
+expect("Conflicts" "${control_Conflicts}" ${FORMER_PACKAGE})
+expect("Replaces" "${control_Replaces}" ${FORMER_PACKAGE})
 
 # What each library is and exactly what it exports, as kind:name. The CLAP
 # entry is a record that hosts read, not a function.
@@ -56,11 +45,15 @@ set(exports_${vst3_library} FUNC:GetPluginFactory FUNC:ModuleEntry FUNC:ModuleEx
 set(exports_${clap_library} OBJECT:clap_entry)
 set(libraries ${vst2_library} ${lv2_library} ${vst3_library} ${clap_library})
 
-# Contents: the libraries, the LV2 bundle's descriptions, the folders down to
-# them, nothing else.
+# Contents: the libraries, the LV2 bundle's descriptions, the changelog and
+# copyright, the folders down to them, nothing else.
+set(doc /usr/share/doc/${NAME})
+set(expected_files ${libraries} ${lv2_bundle}/Grumwell.ttl ${lv2_bundle}/manifest.ttl ${lv2_bundle}/presets.ttl
+  ${doc}/changelog.Debian.gz ${doc}/copyright)
+list(SORT expected_files)
 set(folders /)
-foreach(library IN LISTS libraries)
-  get_filename_component(folder ${library} DIRECTORY)
+foreach(file IN LISTS expected_files)
+  get_filename_component(folder ${file} DIRECTORY)
   while(NOT folder STREQUAL "/")
     list(APPEND folders ${folder}/)
     get_filename_component(folder ${folder} DIRECTORY)
@@ -78,11 +71,27 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 list(SORT files)
-set(expected_files ${libraries} ${lv2_bundle}/Grumwell.ttl ${lv2_bundle}/manifest.ttl ${lv2_bundle}/presets.ttl)
-list(SORT expected_files)
 expect("files" "${files}" "${expected_files}")
 
 run(ignored dpkg-deb --extract ${package} ${WORK}/root)
+
+# The changelog's newest entry is this package at this version, and the
+# copyright names the same contact as the control file.
+run(changelog gzip --decompress --stdout ${WORK}/root${doc}/changelog.Debian.gz)
+string(REGEX MATCH "^[^\n]*" newest_entry "${changelog}")
+if(NOT newest_entry MATCHES "^${NAME} \\(([^)]+)\\) ")
+  message(SEND_ERROR "the changelog does not begin with an entry of ${NAME}: ${newest_entry}")
+endif()
+expect("version of the changelog's newest entry" "${CMAKE_MATCH_1}" ${VERSION})
+file(READ ${WORK}/root${doc}/copyright copyright)
+if(NOT copyright MATCHES "\nUpstream-Contact: ([^\n]*)\n")
+  message(SEND_ERROR "no Upstream-Contact in the copyright:\n${copyright}")
+endif()
+expect("Upstream-Contact" "${CMAKE_MATCH_1}" "${MAINTAINER}")
+if(copyright MATCHES "@[A-Z_]+@")
+  message(SEND_ERROR "the copyright keeps a placeholder: ${CMAKE_MATCH_0}")
+endif()
+
 set(newest "")
 foreach(packaged IN LISTS libraries)
   set(library ${WORK}/root${packaged})

@@ -22,9 +22,11 @@ inline const Module& bundle()
 }
 
 // Parameter ids are the indexes of the effect's one table; the
-// program-change parameter follows the last of them.
+// program-change parameter follows the last of them, and the gain-reduction
+// meter follows that.
 using enum grumwell::ParameterIndex;
 inline constexpr uint32_t kProgram = grumwell::kNumParameters;
+inline constexpr uint32_t kGainReduction = kProgram + 1;
 
 inline std::u16string utf16(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
@@ -53,6 +55,14 @@ inline std::string valueText(const Instance& fx, uint32_t id, double normalized)
     std::fill(std::begin(text), std::end(text), u'#');
     if (call<tresult>(fx.controller, slot::getParamStringByValue, id, normalized, text) != kResultOk) return "<refused>";
     return ascii(text);
+}
+
+// What the plug-in reported for `id` in a block, or null.
+inline const HostQueue* reportFor(const HostParameterChanges& reported, uint32_t id)
+{
+    for (int32_t i = 0; i < reported.count; ++i)
+        if (reported.queues[i].id == id) return &reported.queues[i];
+    return nullptr;
 }
 
 }  // namespace vst3test

@@ -116,9 +116,9 @@ TEST(Vst3Module, ObjectsAnswerTheirInterfacesAndRefuseOthers)
          {iid::FUnknown, iid::IPluginBase, iid::IComponent, iid::IAudioProcessor, iid::IConnectionPoint},
          {iid::IEditController, iid::IPlugView, iid::IUnitInfo, iid::IPluginFactory, hostQueried[0]}},
         {controllerClass,
-         {iid::FUnknown, iid::IPluginBase, iid::IEditController, iid::IConnectionPoint},
-         {iid::IComponent, iid::IAudioProcessor, iid::IPlugView, iid::IEditController2, iid::IUnitInfo,
-          hostQueried[0], hostQueried[1]}},
+         {iid::FUnknown, iid::IPluginBase, iid::IEditController, iid::IUnitInfo, iid::IConnectionPoint},
+         {iid::IComponent, iid::IAudioProcessor, iid::IPlugView, iid::IEditController2, hostQueried[0],
+          hostQueried[1]}},
     };
     for (const Case& c : cases) {
         void* object = module.create(c.cid, iid::FUnknown);

@@ -63,7 +63,8 @@ public:
 TEST(Vst3Parameters, TableAsTheHostReadsIt)
 {
     Instance fx(bundle());
-    ASSERT_EQ(call<int32_t>(fx.controller, slot::getParameterCount), 13);
+    // The twelve, the program-change parameter and the meter.
+    ASSERT_EQ(call<int32_t>(fx.controller, slot::getParameterCount), 14);
     for (int32_t i = 0; i < 12; ++i) {
         SCOPED_TRACE(kTable[i].title);
         ParameterInfo info{};
@@ -86,7 +87,7 @@ TEST(Vst3Parameters, TableAsTheHostReadsIt)
     EXPECT_EQ(program.flags, kCanAutomate | kIsList | kIsProgramChange);
     EXPECT_EQ(program.defaultNormalizedValue, 0.0);
     ParameterInfo beyond{};
-    EXPECT_EQ(call<tresult>(fx.controller, slot::getParameterInfo, 13, &beyond), kInvalidArgument);
+    EXPECT_EQ(call<tresult>(fx.controller, slot::getParameterInfo, 14, &beyond), kInvalidArgument);
     EXPECT_EQ(call<tresult>(fx.controller, slot::getParameterInfo, -1, &beyond), kInvalidArgument);
 }
 
@@ -101,7 +102,7 @@ TEST(Vst3Parameters, DisplayTextsAreTheVst2Texts)
                 << kTable[id].title << " at " << v;
     EXPECT_EQ(valueText(fx, kVolume, 0.5), "-6.0");
     EXPECT_EQ(valueText(fx, kFilterOn, 1.0), "On");
-    EXPECT_EQ(valueText(fx, 13, 0.5), "<refused>");
+    EXPECT_EQ(valueText(fx, 14, 0.5), "<refused>");
 }
 
 TEST(Vst3Parameters, TextEntryStoresWhatVst2Stores)

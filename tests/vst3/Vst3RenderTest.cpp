@@ -46,7 +46,11 @@ void inBlocks(const Stereo& in, Stereo& out, Block&& block)
     out = testsignal::renderInBlocks(in, kBlockSizes, block);
 }
 
-Stereo renderVst2(int32_t program, bool automate)
+// Where a program chosen while playing takes over, between two blocks.
+constexpr int kSwitchBlock = 12;
+constexpr int32_t kNoSwitch = -1;
+
+Stereo renderVst2(int32_t program, bool automate, int32_t switchTo = kNoSwitch)
 {
     const host::PluginLibrary library(GRUMWELL_LIBRARY);
     kez::vst::AEffect* effect = library.open(vst2Host);
@@ -54,6 +58,8 @@ Stereo renderVst2(int32_t program, bool automate)
     host::start(effect, static_cast<float>(kSampleRate), kMaxBlock, program);
     Stereo out;
     inBlocks(testSignal(), out, [&](int index, float** inputs, float** outputs, int32_t frames) {
+        if (index == kSwitchBlock && switchTo != kNoSwitch)
+            host::dispatch(effect, kez::vst::effSetProgram, 0, switchTo);
         if (automate)
             for (const Automation& a : kAutomation)
                 if (a.block == index) effect->setParameter(effect, static_cast<int32_t>(a.id), a.value);
@@ -63,14 +69,18 @@ Stereo renderVst2(int32_t program, bool automate)
     return out;
 }
 
-// The program arrives as a host sends a preset choice: to the controller,
+// A program arrives as a host sends a preset choice: to the controller,
 // and as a change of the program parameter in the next block.
-Stereo renderVst3(int32_t program, bool automate)
+Stereo renderVst3(int32_t program, bool automate, int32_t switchTo = kNoSwitch)
 {
     Instance fx(bundle());
     fx.start(kSampleRate, kMaxBlock);
-    const double choice = program / 5.0;
-    EXPECT_EQ(call<tresult>(fx.controller, slot::setParamNormalized, uint32_t{kProgram}, choice), kResultOk);
+    const auto choose = [&fx](int32_t chosen) {
+        const double choice = chosen / 5.0;
+        EXPECT_EQ(call<tresult>(fx.controller, slot::setParamNormalized, uint32_t{kProgram}, choice), kResultOk);
+        return choice;
+    };
+    const double choice = choose(program);
     HostParameterChanges changes;
     ProcessContext time{};
     time.state = 0x2 | 0x400;  // playing, tempo valid
@@ -80,6 +90,7 @@ Stereo renderVst3(int32_t program, bool automate)
     inBlocks(testSignal(), out, [&](int index, float** inputs, float** outputs, int32_t frames) {
         changes.clear();
         if (index == 0) changes.add(kProgram, 0, choice);
+        if (index == kSwitchBlock && switchTo != kNoSwitch) changes.add(kProgram, 0, choose(switchTo));
         if (automate)
             for (const Automation& a : kAutomation)
                 if (a.block == index) changes.add(a.id, 0, static_cast<double>(a.value));
@@ -108,6 +119,26 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, RenderTest,
                          [](const testing::TestParamInfo<std::tuple<int32_t, bool>>& case_) {
                              return "Program" + std::to_string(std::get<0>(case_.param)) +
                                     (std::get<1>(case_.param) ? "Automated" : "");
+                         });
+
+// A program chosen while playing loads its values and resets the effect at
+// the same point of the signal as a VST 2.4 program change does.
+class ProgramSwitchTest : public testing::TestWithParam<int32_t> {};
+
+TEST_P(ProgramSwitchTest, EqualsAVst2ProgramChangeBitForBit)
+{
+    const int32_t program = GetParam(), before = (GetParam() + 3) % 6;
+    const Stereo vst2 = renderVst2(before, false, program);
+    const Stereo vst3 = renderVst3(before, false, program);
+    const Difference left = compare(vst2.left, vst3.left), right = compare(vst2.right, vst3.right);
+    EXPECT_EQ(left.count, 0u) << "left differs from frame " << left.first;
+    EXPECT_EQ(right.count, 0u) << "right differs from frame " << right.first;
+    EXPECT_FALSE(testsignal::bitEqual(vst3, renderVst3(before, false))) << "the switch changed nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, ProgramSwitchTest, testing::Range(0, 6),
+                         [](const testing::TestParamInfo<int32_t>& case_) {
+                             return "To" + std::to_string(case_.param);
                          });
 
 // The renders above only prove something if programs sound different.

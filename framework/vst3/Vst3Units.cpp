@@ -1,0 +1,83 @@
+// The controller's units as hosts read them to list programs: one root unit
+// that holds everything, and, when the plug-in has programs to choose from,
+// one program list of them, the list the program-change parameter steps
+// through. Programs are chosen through that parameter only; nothing here
+// changes a value.
+#include <cstring>
+
+#include "Vst3Controller.h"
+#include "Vst3Parameters.h"
+#include "Vst3Text.h"
+
+namespace kez::vst3 {
+
+namespace {
+
+constexpr const char* kRootUnitName = "Root";
+constexpr const char* kProgramListName = "Factory Programs";
+
+}  // namespace
+
+bool Controller::isProgram(int32_t listId, int32_t index) const
+{
+    return hasProgramParameter(*view) && listId == kProgramListId && index >= 0 && index < view->numPrograms();
+}
+
+int32_t Controller::getUnitCount() { return 1; }
+
+tresult Controller::getUnitInfo(int32_t index, UnitInfo& info)
+{
+    if (index != 0) return kResultFalse;
+    std::memset(&info, 0, sizeof info);
+    info.id = kRootUnitId;
+    info.parentUnitId = kNoParentUnitId;
+    copyUtf16(info.name, std::size(info.name), kRootUnitName);
+    info.programListId = hasProgramParameter(*view) ? kProgramListId : kNoProgramListId;
+    return kResultOk;
+}
+
+int32_t Controller::getProgramListCount() { return hasProgramParameter(*view) ? 1 : 0; }
+
+tresult Controller::getProgramListInfo(int32_t index, ProgramListInfo& info)
+{
+    if (index != 0 || !hasProgramParameter(*view)) return kResultFalse;
+    std::memset(&info, 0, sizeof info);
+    info.id = kProgramListId;
+    copyUtf16(info.name, std::size(info.name), kProgramListName);
+    info.programCount = view->numPrograms();
+    return kResultOk;
+}
+
+tresult Controller::getProgramName(int32_t listId, int32_t programIndex, char16* name)
+{
+    if (name == nullptr) return kInvalidArgument;
+    if (!isProgram(listId, programIndex)) return kResultFalse;
+    copyUtf16(name, std::size(String128{}), view->program(programIndex).name.c_str());
+    return kResultOk;
+}
+
+// Programs carry no attributes beyond their names.
+tresult Controller::getProgramInfo(int32_t, int32_t, const char*, char16*) { return kResultFalse; }
+
+tresult Controller::hasProgramPitchNames(int32_t, int32_t) { return kResultFalse; }
+
+tresult Controller::getProgramPitchName(int32_t, int32_t, int16_t, char16*) { return kResultFalse; }
+
+int32_t Controller::getSelectedUnit() { return kRootUnitId; }
+
+tresult Controller::selectUnit(int32_t unitId) { return unitId == kRootUnitId ? kResultOk : kResultFalse; }
+
+// Every channel of the one audio bus each way belongs to the root unit.
+tresult Controller::getUnitByBus(int32_t mediaType, int32_t direction, int32_t busIndex, int32_t channel,
+                                 int32_t& unitId)
+{
+    const int32_t channels = direction == kInput ? view->numInputs : direction == kOutput ? view->numOutputs : 0;
+    if (mediaType != kAudio || busIndex != 0 || channel < 0 || channel >= channels) return kResultFalse;
+    unitId = kRootUnitId;
+    return kResultOk;
+}
+
+// A program's values come from the plug-in itself; a host cannot replace them.
+tresult Controller::setUnitProgramData(int32_t, int32_t, IBStream*) { return kNotImplemented; }
+
+}  // namespace kez::vst3
