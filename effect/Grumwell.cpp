@@ -30,6 +30,10 @@ float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
 
 float decibelsToGain(float db) { return std::pow(10.0f, 0.05f * db); }
 
+// The meter's smallest reading, about 0.0009 dB: far above what rounding
+// leaves, far below what a listener or the meter's one decimal shows.
+constexpr float kLeastReducingShare = 0.9999f;
+
 // The output stage alone, one channel: what is left of the chain when every
 // stage passes its input through and the controls hold still. A plain loop
 // over frames, which the compiler turns into SIMD. A sample that is not
@@ -204,9 +208,11 @@ float Grumwell::takeMeterReading(int32_t index)
     const float share = compressorMetered ? comp.lowestMeteredGain() / comp.makeup : 1.0f;
     compressorMetered = false;
     comp.restartMetering();
-    // Not below 1 means no reduction: exactly 0, never a negative zero. A
-    // share of 0 or a NaN is held to the meter's range by the caller.
-    if (!(share < 1.0f)) return 0.0f;
+    // A ramp's sixteen additions leave the gain it settles at a few units in
+    // the last place off its target: that much below the make-up gain is
+    // no reduction, and reads exactly 0 (never a negative zero). A share of
+    // 0 or a NaN is held to the meter's range by the caller.
+    if (!(share < kLeastReducingShare)) return 0.0f;
     return -20.0f * std::log10(share);
 }
 

@@ -98,6 +98,14 @@ TEST(GainReductionMeter, IsTheLargestReductionOfTheCompressorInEachHostBlock)
             ASSERT_NEAR(reading, expected, 0.01) << "block " << b;
             EXPECT_FALSE(std::signbit(reading)) << "block " << b;
         }
+        // Once the compressor has let go, nothing is left over from the
+        // rounding of its ramps.
+        for (int32_t b = 0; b < 48000 / c.block; ++b) runTone(metered, 0.0f, 0, c.block);
+        metered.publishMeters();
+        runTone(metered, 0.0f, 0, c.block);
+        metered.publishMeters();
+        EXPECT_EQ(metered.meterValue(Grumwell::kGainReductionMeter), 0.0f);
+
         // "Clean" leaves the amount at 0, where the compressor is skipped.
         if (!c.compressorOn || c.program == 0) {
             EXPECT_EQ(largest, 0.0);
