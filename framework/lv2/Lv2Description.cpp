@@ -147,14 +147,35 @@ std::string audioPort(uint32_t index, uint32_t channel, uint32_t count, bool inp
     return out + "    ]";
 }
 
-std::string controlPort(const Parameter& p, uint32_t index, const BundleInfo& bundle)
+// What every control port opens with: its direction, place and names.
+std::string controlPortHead(bool input, uint32_t index, const std::string& symbol, const std::string& name,
+                            const std::string& comment)
 {
     std::string out = "    lv2:port [\n";
-    out += "        a lv2:InputPort , lv2:ControlPort ;\n";
+    out += input ? "        a lv2:InputPort , lv2:ControlPort ;\n" : "        a lv2:OutputPort , lv2:ControlPort ;\n";
     out += "        lv2:index " + std::to_string(index) + " ;\n";
-    out += "        lv2:symbol " + quoted(p.id) + " ;\n";
-    out += "        lv2:name " + quoted(p.name) + " ;\n";
-    if (!p.comment.empty()) out += "        rdfs:comment " + quoted(p.comment) + " ;\n";
+    out += "        lv2:symbol " + quoted(symbol) + " ;\n";
+    out += "        lv2:name " + quoted(name) + " ;\n";
+    if (!comment.empty()) out += "        rdfs:comment " + quoted(comment) + " ;\n";
+    return out;
+}
+
+// And what it closes with: its unit, default and range, written as given.
+std::string controlPortTail(const std::string& unitName, const std::string& defaultValue, const std::string& low,
+                            const std::string& high)
+{
+    std::string out;
+    const std::string unit = unitOf(unitName);
+    if (!unit.empty()) out += "        " + unit + " ;\n";
+    out += "        lv2:default " + defaultValue + " ;\n";
+    out += "        lv2:minimum " + low + " ;\n";
+    out += "        lv2:maximum " + high + "\n";
+    return out + "    ]";
+}
+
+std::string controlPort(const Parameter& p, uint32_t index, const BundleInfo& bundle)
+{
+    std::string out = controlPortHead(true, index, p.id, p.name, p.comment);
     if (!p.group.empty()) out += "        pg:group " + iri(groupUri(bundle, p.group)) + " ;\n";
     const PlainRange range = p.plainRange();
     const bool integral = p.kind != ParameterKind::Continuous;
@@ -178,31 +199,16 @@ std::string controlPort(const Parameter& p, uint32_t index, const BundleInfo& bu
         break;
     }
     if (!p.automatable) out += "        lv2:portProperty pprops:notAutomatic ;\n";
-    const std::string unit = unitOf(p.unit);
-    if (!unit.empty()) out += "        " + unit + " ;\n";
-    out += "        lv2:default " + integerOr(p.offeredDefault(), integral) + " ;\n";
-    out += "        lv2:minimum " + integerOr(range.low, integral) + " ;\n";
-    out += "        lv2:maximum " + integerOr(range.high, integral) + "\n";
-    return out + "    ]";
+    return out + controlPortTail(p.unit, integerOr(p.offeredDefault(), integral), integerOr(range.low, integral),
+                                 integerOr(range.high, integral));
 }
 
 // A meter is an output: the host reads it after each run and offers no way
-// to set it.
+// to set it. Its default is what the port reads before the first run.
 std::string meterPort(const Meter& m, uint32_t index)
 {
-    std::string out = "    lv2:port [\n";
-    out += "        a lv2:OutputPort , lv2:ControlPort ;\n";
-    out += "        lv2:index " + std::to_string(index) + " ;\n";
-    out += "        lv2:symbol " + quoted(m.id) + " ;\n";
-    out += "        lv2:name " + quoted(m.name) + " ;\n";
-    if (!m.comment.empty()) out += "        rdfs:comment " + quoted(m.comment) + " ;\n";
-    const std::string unit = unitOf(m.unit);
-    if (!unit.empty()) out += "        " + unit + " ;\n";
-    // What the port reads before the first run.
-    out += "        lv2:default " + decimal(m.hold(0.0f)) + " ;\n";
-    out += "        lv2:minimum " + decimal(m.minValue) + " ;\n";
-    out += "        lv2:maximum " + decimal(m.maxValue) + "\n";
-    return out + "    ]";
+    return controlPortHead(false, index, m.id, m.name, m.comment) +
+           controlPortTail(m.unit, decimal(m.hold(0.0f)), decimal(m.minValue), decimal(m.maxValue));
 }
 
 // "Name <address>" as a FOAF person: the address becomes a mailbox, the
