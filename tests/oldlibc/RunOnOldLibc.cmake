@@ -9,14 +9,7 @@
 #       -DHOST_SOURCE=OldLibcHost.c -DLIBRARY=Grumwell.so -DCLAP_FILE=Grumwell.clap
 #       -P RunOnOldLibc.cmake
 
-function(run out_var)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
-  if(failed)
-    string(JOIN " " command ${ARGN})
-    message(FATAL_ERROR "${command} failed (${failed}):\n${output}${errors}")
-  endif()
-  set(${out_var} "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/RunCommand.cmake)
 
 run(ignored bash ${FETCH} ${ARCH} ${WORK})
 set(root ${WORK}/root)

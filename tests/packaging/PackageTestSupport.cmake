@@ -1,15 +1,7 @@
 # What the package tests share: running a tool, comparing a result.
 cmake_policy(VERSION 3.25)
 
-# Runs a command and fails the test with its output when it fails.
-function(run out_var)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
-  if(failed)
-    string(JOIN " " command ${ARGN})
-    message(FATAL_ERROR "${command} failed:\n${output}${errors}")
-  endif()
-  set(${out_var} "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/RunCommand.cmake)
 
 function(expect what actual expected)
   if(NOT actual STREQUAL expected)
