@@ -1,10 +1,13 @@
 # An LV2 bundle for the plug-in that kez::createPlugin() makes:
 #
-#   add_lv2_bundle(<target> NAME <name> LIBS <libraries...>)
+#   add_lv2_bundle(<target> NAME <name> LIBS <libraries...> [UI_LIBS <libraries...>])
 #
 # builds <name>.lv2/ in the build tree: <name>.so (the plug-in library, with
 # the same rules as every format's library and lv2_descriptor as its only
-# export) and manifest.ttl, <name>.ttl and presets.ttl, which a generator
+# export), with UI_LIBS <name>_ui.so (the editor, target <target>_ui, held
+# to the same rules with lv2ui_descriptor as its only export; it links LIBS
+# too, for an instance that only describes the plug-in) and manifest.ttl,
+# <name>.ttl and presets.ttl, which a generator
 # writes from the plug-in's own tables and identity (URI, version) at build
 # time. Cross builds run the
 # generator under CMAKE_CROSSCOMPILING_EMULATOR. `cmake --install` puts the
@@ -28,7 +31,7 @@ else()
 endif()
 
 function(add_lv2_bundle target)
-  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "LIBS;UI_LIBS" ${ARGN})
   set(source ${PROJECT_SOURCE_DIR}/framework/lv2)
   set(bundle ${CMAKE_BINARY_DIR}/${ARG_NAME}.lv2)
 
@@ -39,6 +42,21 @@ function(add_lv2_bundle target)
   target_include_directories(${target} SYSTEM PRIVATE ${KEZ_LV2_INCLUDE_DIR})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_NAME} LIBRARY_OUTPUT_DIRECTORY ${bundle})
 
+  set(ui_binary)
+  if(ARG_UI_LIBS)
+    set(ui_target ${target}_ui)
+    set(ui_binary ${ARG_NAME}_ui${CMAKE_SHARED_MODULE_SUFFIX})
+    add_plugin_module(${ui_target}
+      EXPORTS ${source}/ui/exports.map
+      SOURCES ${source}/ui/Lv2UiEntry.cpp ${source}/ui/Lv2Ui.cpp ${source}/ui/Lv2UiBridge.cpp
+        ${source}/ui/Lv2UiFeatures.cpp
+      LIBS ${ARG_UI_LIBS} ${ARG_LIBS})
+    target_include_directories(${ui_target} SYSTEM PRIVATE ${KEZ_LV2_INCLUDE_DIR})
+    set_target_properties(${ui_target} PROPERTIES OUTPUT_NAME ${ARG_NAME}_ui LIBRARY_OUTPUT_DIRECTORY ${bundle})
+    add_dependencies(${target} ${ui_target})
+    install(TARGETS ${ui_target} LIBRARY DESTINATION lib/lv2/${ARG_NAME}.lv2)
+  endif()
+
   set(generator ${target}_describe)
   add_executable(${generator} ${source}/Lv2DescriptionMain.cpp)
   target_link_libraries(${generator} PRIVATE ${ARG_LIBS} grumwell_warnings)
@@ -47,7 +65,7 @@ function(add_lv2_bundle target)
   # a cross build.
   add_custom_command(OUTPUT ${descriptions}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}
-    COMMAND ${generator} ${bundle} ${ARG_NAME}${CMAKE_SHARED_MODULE_SUFFIX} ${ARG_NAME}.ttl
+    COMMAND ${generator} ${bundle} ${ARG_NAME}${CMAKE_SHARED_MODULE_SUFFIX} ${ARG_NAME}.ttl ${ui_binary}
     DEPENDS ${generator}
     COMMENT "Describing ${ARG_NAME}.lv2")
   add_custom_target(${target}_descriptions DEPENDS ${descriptions})

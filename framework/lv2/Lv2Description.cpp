@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Lv2Ports.h"
+#include "Lv2Turtle.h"
+#include "Lv2UiDescription.h"
 
 namespace kez::lv2 {
 
@@ -21,38 +23,16 @@ const char* const kPrefixes =
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix mod: <http://moddevices.com/ns/mod#> .\n"
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+    "@prefix param: <http://lv2plug.in/ns/ext/parameters#> .\n"
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
-
-std::string quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
-        }
-    }
-    return out + "\"";
-}
-
-// What Turtle cannot hold between angle brackets would end the reference
-// early or make the file unreadable.
-std::string iri(const std::string& uri)
-{
-    for (const char c : uri)
-        if (static_cast<unsigned char>(c) <= 0x20 || std::string_view("<>\"{}|^`\\").find(c) != std::string_view::npos)
-            throw std::invalid_argument("\"" + uri + "\" cannot be written as a URI");
-    return "<" + uri + ">";
-}
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 // The shortest decimal that reads back as the same float, always with a
 // point: a Turtle decimal, never an integer, and independent of the locale.
@@ -386,6 +366,7 @@ std::string pluginTtl(const Plugin& plugin, const BundleInfo& bundle)
     out += "    lv2:microVersion " + std::to_string(bundle.microVersion) + " ;\n";
     // Nothing is required of the host.
     out += "    lv2:optionalFeature lv2:hardRTCapable ;\n";
+    if (!bundle.uiBinary.empty()) out += "    ui:ui " + iri(uiUri(bundle.uri)) + " ;\n";
     std::string separator;
     for (uint32_t c = 0; c < ports.numInputs; ++c)
         out += std::exchange(separator, " ;\n") + audioPort(c, c, ports.numInputs, true);
@@ -399,6 +380,7 @@ std::string pluginTtl(const Plugin& plugin, const BundleInfo& bundle)
                meterPort(plugin.meter(static_cast<int32_t>(i)), ports.firstMeter() + i);
     out += " .\n";
     for (const std::string& name : groups) out += "\n" + group(bundle, name);
+    if (!bundle.uiBinary.empty()) out += "\n" + uiDescription(plugin, bundle);
     return out;
 }
 

@@ -14,6 +14,7 @@ namespace kez::lv2 {
 struct BundleInfo {
     std::string uri;         // the plug-in's URI, never changed once published
     std::string binary;      // the shared object's file name inside the bundle
+    std::string uiBinary;    // the editor's shared object, empty for none
     std::string pluginFile;  // the plug-in description's file name
     std::string presetsFile;
     int minorVersion = 0;

@@ -2,11 +2,12 @@
 // kinds and corners Grumwell does not have: integer and choice parameters, a
 // reversed range, a default outside the range, units LV2 does not name, texts
 // that need quoting, programs with missing or impossible values, meters,
-// groups, credits, and tables that cannot be described at all.
+// groups, credits, an editor, and tables that cannot be described at all.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestEffect.h"
@@ -172,6 +173,7 @@ TEST(Lv2DescriptionTest, TablesThatCannotBeDescribedAreRefused)
         {"a homepage with a blank", [](TestEffect&, BundleInfo& b) { b.homepage = "https://example.org/a b"; }},
         {"a licence with a quote", [](TestEffect&, BundleInfo& b) { b.licenseUri = "https://example.org/\"x"; }},
         {"an address with a bracket", [](TestEffect&, BundleInfo& b) { b.maintainer = "Me <me>@example.org>"; }},
+        {"an editor library with a blank", [](TestEffect&, BundleInfo& b) { b.uiBinary = "Effect ui.so"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +299,33 @@ TEST(Lv2DescriptionTest, CommentsGroupsTheEnableSwitchAndMeters)
     EXPECT_EQ(groups,
               "\n<urn:test:effect#low_end>\n    a pg:Group ;\n    lv2:symbol \"low_end\" ;\n    lv2:name \"Low End\" .\n"
               "\n<urn:test:effect#tone>\n    a pg:Group ;\n    lv2:symbol \"tone\" ;\n    lv2:name \"Tone\" .\n");
+}
+
+// The editor hangs off the plug-in and is told of every meter, by index and
+// symbol, so a host sends it each reading; a bundle without one says nothing
+// of editors.
+TEST(Lv2DescriptionTest, AnEditorIsDeclaredWithEveryMeterItIsSent)
+{
+    TestEffect effect{EffectOptions{}};
+    effect.addMeter(meter("reduction", 0.0f, 60.0f));
+    effect.addMeter(meter("peak", -60.0f, 6.0f));
+    EXPECT_EQ(kez::lv2::pluginTtl(effect, bundle()).find("\n    ui:"), std::string::npos);
+
+    kez::lv2::BundleInfo withEditor = bundle();
+    withEditor.uiBinary = "Effect_ui.so";
+    const std::string ttl = kez::lv2::pluginTtl(effect, withEditor);
+    EXPECT_NE(ttl.find("    ui:ui <urn:test:effect#ui> ;\n"), std::string::npos) << ttl;
+    const size_t ui = ttl.find("\n<urn:test:effect#ui>\n    a ui:X11UI ;\n    ui:binary <Effect_ui.so> ;\n");
+    ASSERT_NE(ui, std::string::npos) << ttl;
+    const std::string editor = ttl.substr(ui);
+    for (const auto& [symbol, index] : {std::pair{"reduction", 15}, std::pair{"peak", 16}}) {
+        const std::string notification = "ui:portNotification [\n        ui:plugin <urn:test:effect> ;\n"
+                                         "        lv2:symbol \"" + std::string(symbol) + "\" ;\n"
+                                         "        ui:portIndex " + std::to_string(index) + " ;\n"
+                                         "        ui:protocol ui:floatProtocol\n    ]";
+        EXPECT_NE(editor.find(notification), std::string::npos) << symbol << "\n" << editor;
+    }
+    EXPECT_NE(editor.find("lv2:extensionData ui:idleInterface , ui:showInterface"), std::string::npos) << editor;
 }
 
 }  // namespace
