@@ -84,7 +84,7 @@ set(CPACK_STRIP_FILES ON)
 
 # The libc6 dependency is measured on the built libraries when cpack runs.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/GrumwellPackagedLibrary.cmake
-  CONTENT "set(GRUMWELL_PACKAGED_LIBRARIES \"$<TARGET_FILE:Grumwell>;$<TARGET_FILE:Grumwell_lv2>;$<TARGET_FILE:Grumwell_vst3>;$<TARGET_FILE:Grumwell_clap>\")\n")
+  CONTENT "set(GRUMWELL_PACKAGED_LIBRARIES \"$<TARGET_FILE:Grumwell>;$<TARGET_FILE:Grumwell_lv2>;$<TARGET_FILE:Grumwell_lv2_ui>;$<TARGET_FILE:Grumwell_vst3>;$<TARGET_FILE:Grumwell_clap>\")\n")
 set(CPACK_GRUMWELL_LIBRARY_LOCATION ${CMAKE_BINARY_DIR}/GrumwellPackagedLibrary.cmake)
 set(CPACK_GRUMWELL_READELF ${GRUMWELL_READELF})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageDepends.cmake)

@@ -3,10 +3,12 @@
 // meter an output port after them, every program a preset under its name,
 // and the plug-in is filed and credited as hosts list it.
 #include <gtest/gtest.h>
+#include <lv2/ui/ui.h>
 
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Lv2Host.h"
@@ -296,6 +298,80 @@ TEST(Lv2Description, RequiresNoFeatureAndHasNoLatency)
     LilvNode* hardRt = lilv_new_uri(b.world, LV2_CORE__hardRTCapable);
     EXPECT_TRUE(lilv_plugin_has_feature(b.plugin, hardRt));
     lilv_node_free(hardRt);
+}
+
+// The editor as a host finds it: one X11 UI in its own library inside the
+// bundle, asking for nothing but idle calls, and sent every meter's port.
+TEST(Lv2Description, TheEditorIsAnX11UiInItsOwnLibrary)
+{
+    lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
+    const auto plugin = effect();
+    LilvUIs* uis = lilv_plugin_get_uis(b.plugin);
+    ASSERT_EQ(lilv_uis_size(uis), 1u);
+    const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+    const std::string uri = lilv_node_as_uri(lilv_ui_get_uri(ui));
+    EXPECT_EQ(uri, GRUMWELL_LV2_URI "#ui");
+    LilvNode* x11 = lilv_new_uri(b.world, LV2_UI__X11UI);
+    EXPECT_TRUE(lilv_ui_is_a(ui, x11));
+    lilv_node_free(x11);
+
+    char* binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+    char* bundle = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
+    EXPECT_EQ(std::string(binary), GRUMWELL_LV2_UI_LIBRARY);
+    EXPECT_EQ(std::string(bundle), GRUMWELL_LV2_BUNDLE "/");
+    lilv_free(bundle);
+    lilv_free(binary);
+
+    // What the UI asks of the host and offers it.
+    const auto values = [&](const char* predicate) {
+        LilvNode* s = lilv_new_uri(b.world, uri.c_str());
+        LilvNode* p = lilv_new_uri(b.world, predicate);
+        LilvNodes* found = lilv_world_find_nodes(b.world, s, p, nullptr);
+        std::set<std::string> texts;
+        LILV_FOREACH (nodes, it, found) texts.insert(lilv_node_as_string(lilv_nodes_get(found, it)));
+        lilv_nodes_free(found);
+        lilv_node_free(p);
+        lilv_node_free(s);
+        return texts;
+    };
+    EXPECT_EQ(values(LV2_CORE__requiredFeature), std::set<std::string>{LV2_UI__idleInterface});
+    EXPECT_EQ(values(LV2_CORE__extensionData), (std::set<std::string>{LV2_UI__idleInterface, LV2_UI__showInterface}));
+    EXPECT_EQ(values(LV2_CORE__optionalFeature).count(LV2_UI__parent), 1u);
+
+    // Each meter's port, by the index and symbol the plug-in gives it, in
+    // the float protocol.
+    LilvNode* uiNode = lilv_new_uri(b.world, uri.c_str());
+    LilvNode* notification = lilv_new_uri(b.world, LV2_UI__portNotification);
+    LilvNode* portIndex = lilv_new_uri(b.world, LV2_UI__portIndex);
+    LilvNode* protocol = lilv_new_uri(b.world, LV2_UI__protocol);
+    LilvNode* pluginProperty = lilv_new_uri(b.world, LV2_UI__plugin);
+    LilvNode* symbol = lilv_new_uri(b.world, LV2_CORE__symbol);
+    LilvNodes* notifications = lilv_world_find_nodes(b.world, uiNode, notification, nullptr);
+    std::set<std::pair<int, std::string>> notified;
+    LILV_FOREACH (nodes, it, notifications) {
+        const LilvNode* n = lilv_nodes_get(notifications, it);
+        LilvNode* index = lilv_world_get(b.world, n, portIndex, nullptr);
+        LilvNode* sym = lilv_world_get(b.world, n, symbol, nullptr);
+        LilvNode* proto = lilv_world_get(b.world, n, protocol, nullptr);
+        LilvNode* of = lilv_world_get(b.world, n, pluginProperty, nullptr);
+        ASSERT_TRUE(index != nullptr && sym != nullptr && proto != nullptr && of != nullptr);
+        notified.emplace(lilv_node_as_int(index), lilv_node_as_string(sym));
+        EXPECT_STREQ(lilv_node_as_uri(proto), LV2_UI__floatProtocol);
+        EXPECT_STREQ(lilv_node_as_uri(of), GRUMWELL_LV2_URI);
+        // The index names the port the symbol names.
+        const LilvPort* port = lilv_plugin_get_port_by_index(b.plugin, static_cast<uint32_t>(lilv_node_as_int(index)));
+        ASSERT_NE(port, nullptr);
+        EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(b.plugin, port)), lilv_node_as_string(sym));
+        for (LilvNode* node : {index, sym, proto, of}) lilv_node_free(node);
+    }
+    lilv_nodes_free(notifications);
+    for (LilvNode* node : {uiNode, notification, portIndex, protocol, pluginProperty, symbol}) lilv_node_free(node);
+    std::set<std::pair<int, std::string>> meters;
+    for (int32_t m = 0; m < plugin->numMeters(); ++m)
+        meters.emplace(plugin->numInputs + plugin->numOutputs + plugin->numParameters() + m, plugin->meter(m).id);
+    EXPECT_EQ(notified, meters);
+    EXPECT_EQ(notified.size(), 1u);
+    lilv_uis_free(uis);
 }
 
 }  // namespace

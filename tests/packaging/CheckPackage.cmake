@@ -37,13 +37,15 @@ expect("Replaces" "${control_Replaces}" ${FORMER_PACKAGE})
 set(vst2_library /usr/lib/vst/Grumwell.so)
 set(lv2_bundle /usr/lib/lv2/Grumwell.lv2)
 set(lv2_library ${lv2_bundle}/Grumwell.so)
+set(lv2_ui_library ${lv2_bundle}/Grumwell_ui.so)
 set(vst3_library /usr/lib/vst3/Grumwell.vst3/Contents/${VST3_MACHINE}-linux/Grumwell.so)
 set(clap_library /usr/lib/clap/Grumwell.clap)
 set(exports_${vst2_library} FUNC:VSTPluginMain)
 set(exports_${lv2_library} FUNC:lv2_descriptor)
+set(exports_${lv2_ui_library} FUNC:lv2ui_descriptor)
 set(exports_${vst3_library} FUNC:GetPluginFactory FUNC:ModuleEntry FUNC:ModuleExit)
 set(exports_${clap_library} OBJECT:clap_entry)
-set(libraries ${vst2_library} ${lv2_library} ${vst3_library} ${clap_library})
+set(libraries ${vst2_library} ${lv2_library} ${lv2_ui_library} ${vst3_library} ${clap_library})
 
 # Contents: the libraries, the LV2 bundle's descriptions, the changelog and
 # copyright, the folders down to them, nothing else.

@@ -1,6 +1,6 @@
 // What the UI takes from the host's features: the window to embed in, the
-// resize and touch callbacks, and the display scale and sample rate from the
-// options, whichever numeric type the host chose for them.
+// resize and touch callbacks, and the display scale from the options,
+// whichever numeric type the host chose for it.
 #include <gtest/gtest.h>
 
 #include <lv2/atom/atom.h>
@@ -32,47 +32,52 @@ struct UridMap {
     }
 };
 
+// A host's options: the scale factor as a float or a double, among others
+// the UI does not read.
 struct Options {
     UridMap urids;
     float scale = 1.0f;
-    double rate = 0.0;
+    double scaleAsDouble = 1.0;
+    double rate = 48000.0;
     std::vector<LV2_Options_Option> list;
     LV2_Feature feature{LV2_OPTIONS__options, nullptr};
 
-    Options(float scaleFactor, double sampleRate) : scale(scaleFactor), rate(sampleRate)
+    Options(float scaleFactor, bool asDouble) : scale(scaleFactor), scaleAsDouble(scaleFactor)
     {
-        list.push_back({LV2_OPTIONS_INSTANCE, 0, urids.id(LV2_UI__scaleFactor), sizeof(float),
-                        urids.id(LV2_ATOM__Float), &scale});
         list.push_back({LV2_OPTIONS_INSTANCE, 0, urids.id(LV2_PARAMETERS__sampleRate), sizeof(double),
                         urids.id(LV2_ATOM__Double), &rate});
+        if (asDouble)
+            list.push_back({LV2_OPTIONS_INSTANCE, 0, urids.id(LV2_UI__scaleFactor), sizeof(double),
+                            urids.id(LV2_ATOM__Double), &scaleAsDouble});
+        else
+            list.push_back({LV2_OPTIONS_INSTANCE, 0, urids.id(LV2_UI__scaleFactor), sizeof(float),
+                            urids.id(LV2_ATOM__Float), &scale});
         list.push_back({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
         feature.data = list.data();
     }
 };
 
-TEST(Lv2UiFeatures, TheScaleIsOneOrTwoAndTheRateIsTaken)
+TEST(Lv2UiFeatures, TheScaleIsOneOrTwo)
 {
     struct Case {
         float scaleFactor;
         int scale;
     };
     const Case cases[] = {{1.0f, 1}, {1.25f, 1}, {1.5f, 2}, {2.0f, 2}, {3.0f, 2}, {0.5f, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scaleFactor);
-        Options options(c.scaleFactor, 96000.0);
-        const LV2_Feature* features[] = {&options.urids.feature, &options.feature, nullptr};
-        const kez::lv2::UiFeatures read = kez::lv2::readUiFeatures(features);
-        EXPECT_EQ(read.scale, c.scale);
-        EXPECT_EQ(read.sampleRate, 96000.0);
-    }
+    for (const bool asDouble : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.scaleFactor) + (asDouble ? " as double" : " as float"));
+            Options options(c.scaleFactor, asDouble);
+            const LV2_Feature* features[] = {&options.urids.feature, &options.feature, nullptr};
+            EXPECT_EQ(kez::lv2::readUiFeatures(features).scale, c.scale);
+        }
 }
 
 TEST(Lv2UiFeatures, OptionsNeedTheMapAndNothingIsRequired)
 {
-    Options options(2.0f, 48000.0);
+    Options options(2.0f, false);
     const LV2_Feature* withoutMap[] = {&options.feature, nullptr};
     EXPECT_EQ(kez::lv2::readUiFeatures(withoutMap).scale, 1);
-    EXPECT_EQ(kez::lv2::readUiFeatures(withoutMap).sampleRate, 0.0);
 
     const kez::lv2::UiFeatures none = kez::lv2::readUiFeatures(nullptr);
     EXPECT_EQ(none.parent, 0u);

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The editor in a real LV2 host: jalv's GTK host on the display DISPLAY
+# names (a virtual one of the test's own), fed a loud tone by a JACK client
+# on a server without a sound card. Run once with the compressor off and once
+# with it on and Amount at its top; the editor's window must appear at the
+# size the editor declares, and its meter must light up only while the
+# compressor works. Leaves comp-off.png and
+# comp-on.png in OUT_DIR.
+# Usage: with-virtual-display.sh jalv-editor-test.sh BUNDLE_DIR PLUGIN_URI GEOMETRY_TOOL OUT_DIR
+#   GEOMETRY_TOOL prints the editor's "width height" and its meter's
+#   "left top width height", in pixels at scale 1.
+set -euo pipefail
+if (($# != 4)); then
+  echo "usage: $0 BUNDLE_DIR PLUGIN_URI GEOMETRY_TOOL OUT_DIR" >&2
+  exit 2
+fi
+bundle="$(cd "$1" && pwd)"
+uri="$2"
+geometry_tool="$3"
+out="$4"
+mkdir -p "$out"
+work="$(mktemp -d)"
+
+# Every process started here is ended by its id, whatever happens.
+pids=()
+stop() {
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid="${pids[i]}"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  pids=()
+}
+cleanup() {
+  stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "jalv-editor-test: $*" >&2
+  for log in "$work"/*.log; do
+    [[ -s "$log" ]] && { echo "--- ${log##*/}" >&2; tail -n 20 "$log" >&2; }
+  done
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tenths="$1"
+  shift
+  for ((t = 0; t < tenths; t++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+read -r width height meter_left meter_top meter_width meter_height < <("$geometry_tool") ||
+  fail "$geometry_tool printed no geometry"
+
+[[ -n "${DISPLAY:-}" ]] || fail "no DISPLAY: run this on a display of its own (tests/support/with-virtual-display.sh)"
+
+# A JACK server of our own name, so no other server or test can collide.
+export JACK_DEFAULT_SERVER="grumwell-ui-test-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$work/jackd.log" 2>&1 &
+pids+=($!)
+jack_wait -w -t 10 >/dev/null 2>&1 || fail "jackd did not start"
+
+# A 440 Hz tone at full scale, one beat a second that lasts nearly the
+# whole second (the client wants a gap).
+jack_metro -n tone -b 60 -f 440 -A 1 -D 990 >"$work/tone.log" 2>&1 &
+pids+=($!)
+wait_for 100 sh -c 'jack_lsp 2>/dev/null | grep -q "^tone:"' || fail "the tone client did not start"
+tone_port="$(jack_lsp 2>/dev/null | grep '^tone:' | head -n 1)"
+
+# Only this bundle on the search path; a home and settings of our own.
+mkdir -p "$work/lv2" "$work/home"
+ln -s "$bundle" "$work/lv2/${bundle##*/}"
+export LV2_PATH="$work/lv2" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" GDK_SCALE=1 NO_AT_BRIDGE=1
+
+# The editor's window: an X window of exactly the editor's size.
+editor_window() {
+  xwininfo -root -tree 2>/dev/null |
+    awk -v size="${width}x${height}+" '$0 ~ "^ +0x[0-9a-f]+ " && index($0, " " size) { print $1; exit }'
+}
+
+screenshot() {
+  local window="$1" png="$2"
+  xwd -silent -id "$window" >"$work/shot.xwd" || return 1
+  xwdtopnm "$work/shot.xwd" 2>/dev/null >"$work/shot.ppm" || return 1
+  pnmtopng "$work/shot.ppm" >"$png" 2>/dev/null
+}
+
+# The meter's pixels in a screenshot, as a PPM of their own.
+meter_of() {
+  pngtopnm "$1" | pamcut -left "$meter_left" -top "$meter_top" -width "$meter_width" -height "$meter_height"
+}
+
+# Opens the plug-in with "symbol=value" settings, feeds it the tone and
+# leaves the editor's window id in $window.
+run_host() {
+  local name="$1"
+  shift
+  local settings=()
+  for setting in "$@"; do settings+=(-c "$setting"); done
+  jalv.gtk3 -x -n grumwell "${settings[@]}" "$uri" </dev/null >"$work/jalv-$name.log" 2>&1 &
+  pids+=($!)
+  wait_for 150 sh -c 'jack_lsp 2>/dev/null | grep -q "^grumwell:in_r"' || fail "jalv did not open the plug-in ($name)"
+  jack_connect "$tone_port" grumwell:in_l && jack_connect "$tone_port" grumwell:in_r ||
+    fail "cannot connect the tone ($name)"
+  window=""
+  find_window() { window="$(editor_window)"; [[ -n "$window" ]]; }
+  wait_for 150 find_window || fail "no ${width}x${height} window appeared: the editor was not loaded ($name)"
+}
+
+stop_host() {
+  local pid="${pids[${#pids[@]} - 1]}"
+  kill "$pid" && wait "$pid" 2>/dev/null || true
+  unset 'pids[${#pids[@]}-1]'
+}
+
+# Off: the meter rests, whatever the tone does. Give it time to settle.
+run_host off comp_on=0 amount=100
+sleep 1.5
+screenshot "$window" "$out/comp-off.png" || fail "no screenshot of the editor (off)"
+stop_host
+
+# On, squeezing hard: the meter lights up within a few beats.
+run_host on comp_on=1 amount=100
+lit() {
+  screenshot "$window" "$out/comp-on.png" && ! cmp -s <(meter_of "$out/comp-off.png") <(meter_of "$out/comp-on.png")
+}
+wait_for 100 lit || fail "the meter looks the same with the compressor on as with it off"
+stop_host
+echo "jalv-editor-test: ${width}x${height} editor window, meter lit: $out/comp-on.png, at rest: $out/comp-off.png"
