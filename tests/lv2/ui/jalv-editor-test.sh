@@ -2,10 +2,11 @@
 # The editor in a real LV2 host: jalv's GTK host on the display DISPLAY
 # names (a virtual one of the test's own), fed a loud tone by a JACK client
 # on a server without a sound card. Run once with the compressor off and once
-# with it on and Amount at its top; the editor's window must appear at the
-# size the editor declares, and its meter must light up only while the
-# compressor works. Leaves comp-off.png and
-# comp-on.png in OUT_DIR.
+# with it on and Amount at its top, embedded in jalv's window, then once more
+# on in a window of the editor's own (jalv's console host); the editor's
+# window must appear at the size the editor declares, and its meter must
+# light up only while the compressor works. Leaves comp-off.png, comp-on.png
+# and own-window.png in OUT_DIR.
 # Usage: with-virtual-display.sh jalv-editor-test.sh BUNDLE_DIR PLUGIN_URI GEOMETRY_TOOL OUT_DIR
 #   GEOMETRY_TOOL prints the editor's "width height" and its meter's
 #   "left top width height", in pixels at scale 1.
@@ -21,15 +22,23 @@ out="$4"
 mkdir -p "$out"
 work="$(mktemp -d)"
 
-# Every process started here is ended by its id, whatever happens.
+# Every process started here is ended by its id, whatever happens. jalv's
+# console host leaves its window's loop on the first signal and waits for a
+# second one to quit; anything still there after that is killed.
 pids=()
-stop() {
-  local pid
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid="${pids[i]}"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+end_process() {
+  local pid="$1" signal
+  for signal in TERM TERM KILL; do
+    kill -s "$signal" "$pid" 2>/dev/null || break
+    for _ in $(seq 20); do
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
   done
+  wait "$pid" 2>/dev/null || true
+}
+stop() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do end_process "${pids[i]}"; done
   pids=()
 }
 cleanup() {
@@ -82,10 +91,12 @@ mkdir -p "$work/lv2" "$work/home"
 ln -s "$bundle" "$work/lv2/${bundle##*/}"
 export LV2_PATH="$work/lv2" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" GDK_SCALE=1 NO_AT_BRIDGE=1
 
-# The editor's window: an X window of exactly the editor's size.
+# The editor's window: an X window of exactly the editor's size, whose line
+# in the tree also holds $1 when given (a top-level window's title).
 editor_window() {
   xwininfo -root -tree 2>/dev/null |
-    awk -v size="${width}x${height}+" '$0 ~ "^ +0x[0-9a-f]+ " && index($0, " " size) { print $1; exit }'
+    awk -v size="${width}x${height}+" -v also="${1:-}" \
+      '$0 ~ "^ +0x[0-9a-f]+ " && index($0, " " size) && index($0, also) { print $1; exit }'
 }
 
 screenshot() {
@@ -100,40 +111,48 @@ meter_of() {
   pngtopnm "$1" | pamcut -left "$meter_left" -top "$meter_top" -width "$meter_width" -height "$meter_height"
 }
 
-# Opens the plug-in with "symbol=value" settings, feeds it the tone and
-# leaves the editor's window id in $window.
+# Opens the plug-in in a jalv host ("jalv.gtk3" embeds the editor in its
+# window, "jalv -s" asks it to show a window of its own) with "symbol=value"
+# settings, feeds it the tone and leaves the editor's window id in $window.
 run_host() {
-  local name="$1"
-  shift
+  local name="$1" host="$2" title=""
+  shift 2
+  local command=(jalv.gtk3)
+  [[ "$host" == floating ]] && command=(jalv -s) title='"Grumwell"'
   local settings=()
   for setting in "$@"; do settings+=(-c "$setting"); done
-  jalv.gtk3 -x -n grumwell "${settings[@]}" "$uri" </dev/null >"$work/jalv-$name.log" 2>&1 &
+  "${command[@]}" -x -n grumwell "${settings[@]}" "$uri" </dev/null >"$work/jalv-$name.log" 2>&1 &
   pids+=($!)
   wait_for 150 sh -c 'jack_lsp 2>/dev/null | grep -q "^grumwell:in_r"' || fail "jalv did not open the plug-in ($name)"
   jack_connect "$tone_port" grumwell:in_l && jack_connect "$tone_port" grumwell:in_r ||
     fail "cannot connect the tone ($name)"
   window=""
-  find_window() { window="$(editor_window)"; [[ -n "$window" ]]; }
+  find_window() { window="$(editor_window "$title")"; [[ -n "$window" ]]; }
   wait_for 150 find_window || fail "no ${width}x${height} window appeared: the editor was not loaded ($name)"
 }
 
 stop_host() {
-  local pid="${pids[${#pids[@]} - 1]}"
-  kill "$pid" && wait "$pid" 2>/dev/null || true
+  end_process "${pids[${#pids[@]} - 1]}"
   unset 'pids[${#pids[@]}-1]'
 }
 
 # Off: the meter rests, whatever the tone does. Give it time to settle.
-run_host off comp_on=0 amount=100
+run_host off embedded comp_on=0 amount=100
 sleep 1.5
 screenshot "$window" "$out/comp-off.png" || fail "no screenshot of the editor (off)"
 stop_host
 
 # On, squeezing hard: the meter lights up within a few beats.
-run_host on comp_on=1 amount=100
+run_host on embedded comp_on=1 amount=100
 lit() {
-  screenshot "$window" "$out/comp-on.png" && ! cmp -s <(meter_of "$out/comp-off.png") <(meter_of "$out/comp-on.png")
+  screenshot "$window" "$1" && ! cmp -s <(meter_of "$out/comp-off.png") <(meter_of "$1")
 }
-wait_for 100 lit || fail "the meter looks the same with the compressor on as with it off"
+wait_for 100 lit "$out/comp-on.png" || fail "the meter looks the same with the compressor on as with it off"
 stop_host
-echo "jalv-editor-test: ${width}x${height} editor window, meter lit: $out/comp-on.png, at rest: $out/comp-off.png"
+
+# A host without a window of its own shows the editor's, titled.
+run_host floating floating comp_on=1 amount=100
+wait_for 100 lit "$out/own-window.png" || fail "the meter of the editor's own window does not light up"
+stop_host
+echo "jalv-editor-test: ${width}x${height} editor window embedded and on its own, meter lit: $out/comp-on.png," \
+  "at rest: $out/comp-off.png"
