@@ -1,6 +1,7 @@
 #include "Grumwell.h"
 
 #include "Channels.h"
+#include "LowPassControl.h"
 #include "OutputLimit.h"
 #include "PluginIdentity.h"
 #include "Running.h"
@@ -14,16 +15,6 @@ namespace {
 // Frames per run through the stages: long enough to amortise each stage's
 // loop set-up, short enough for the run to stay in the first-level cache.
 constexpr int32_t kRunLength = 64;
-
-// The cutoff control stops at 0.4 x rate: above it the trapezoidal design's
-// frequency warping crowds the rest of the range against Nyquist, where a
-// resonant peak would only ring at the top of the spectrum. At 44.1 kHz this
-// keeps the 18 kHz end of the control at 17.64 kHz.
-constexpr float kCutoffCeilingShareOfRate = 0.4f;
-
-// A filter this open and this flat changes nothing audible: it is skipped.
-constexpr float kOpenCutoffHz = 17500.0f;
-constexpr float kFlatResonance = 0.01f;
 
 // Shelf amplitudes 10^(gainDb / 40) of the fixed colouring filters.
 float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
@@ -268,11 +259,11 @@ void Grumwell::readControls()
     c.mechTarget = 0.01f * blockPlainValue(kMech);
     c.distOn = switchOn(kDistOn);
 
-    const float cutoffHz = std::min(kCutoffCeilingShareOfRate * rate, blockPlainValue(kCutoff));
-    const float resonance = std::min(0.0085f * blockPlainValue(kRes), 0.85f);
+    const float cutoffHz = lowPassCutoffHz(blockPlainValue(kCutoff), rate);
+    const float resonance = lowPassResonance(blockPlainValue(kRes));
     const bool filterOn = switchOn(kFilterOn);
     if (filterOn) stages.lowPass.setCutoff(cutoffHz, resonance);
-    c.filterActive = filterOn && (resonance > kFlatResonance || cutoffHz < kOpenCutoffHz);
+    c.filterActive = filterOn && lowPassAudible(cutoffHz, resonance);
 
     const float amount = 0.01f * blockPlainValue(kAmount);
     c.phatOn = switchOn(kPhat);

@@ -20,7 +20,7 @@ void Plugin::reset() {}
 void Plugin::parameterChanged(int32_t, float) {}
 void Plugin::saveExtraState(std::vector<uint8_t>&) {}
 void Plugin::loadExtraState(const uint8_t*, uint32_t) {}
-bool Plugin::formatParameter(int32_t, std::string&, float) { return false; }
+bool Plugin::formatParameter(int32_t, std::string&, float) const { return false; }
 float Plugin::takeMeterReading(int32_t) { return 0.0f; }
 
 int32_t Plugin::addMeter(const Meter& descriptor)
@@ -94,7 +94,7 @@ void Plugin::setPlain(int32_t index, float plain)
 
 std::string Plugin::parameterText(int32_t index) { return parameterText(index, plainValue(index)); }
 
-std::string Plugin::parameterText(int32_t index, float plain)
+std::string Plugin::parameterText(int32_t index, float plain) const
 {
     std::string text;
     if (formatParameter(index, text, plain)) return text;

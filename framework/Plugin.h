@@ -54,8 +54,9 @@ public:
     virtual void loadExtraState(const uint8_t* data, uint32_t size);
 
     // Custom display text; return false to use the parameter's default text.
-    // Host thread; may allocate.
-    virtual bool formatParameter(int32_t index, std::string& text, float plain);
+    // Host or editor thread; may allocate. Formatting reads the plug-in and
+    // changes nothing, so an editor can format with a const instance.
+    virtual bool formatParameter(int32_t index, std::string& text, float plain) const;
 
     // The effect's reading of meter `index` over everything it processed
     // since the last call, which starts the next reading afresh. Audio
@@ -77,7 +78,7 @@ public:
     void setPlain(int32_t index, float plain);
     std::string parameterText(int32_t index);
     // The display text the parameter would have at `plain`; host thread.
-    std::string parameterText(int32_t index, float plain);
+    std::string parameterText(int32_t index, float plain) const;
 
     // Meters. Registration happens only in the effect's constructor.
     int32_t addMeter(const Meter& descriptor);

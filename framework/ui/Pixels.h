@@ -3,6 +3,7 @@
 // 24- and 32-bit visuals take as they are.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -185,7 +185,7 @@ public:
     // The custom parameter shows its own text, empty in its lower half. The
     // others scribble on the text and decline, so the default text must
     // replace the scribble.
-    bool formatParameter(int32_t index, std::string& text, float plain) override
+    bool formatParameter(int32_t index, std::string& text, float plain) const override
     {
         if (index == kCustom && numParameters() > kCustom) {
             text = plain >= 0.5f ? "High" : "";

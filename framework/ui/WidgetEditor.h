@@ -1,0 +1,103 @@
+// An editor made of widgets: it keeps the parameters' values and the
+// meters' readings, draws every widget into one picture at scale 1 or 2,
+// and turns the mouse into edits of the control under it. A layout adds
+// its widgets in its constructor.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "CurveView.h"
+#include "Editor.h"
+#include "GroupFrame.h"
+#include "Knob.h"
+#include "Label.h"
+#include "MeterBar.h"
+#include "Switch.h"
+
+namespace kez::ui {
+
+class WidgetEditor : public Editor {
+public:
+    // `width` and `height` at scale 1.
+    WidgetEditor(const Plugin& descriptions, EditorHost& host, int width, int height, int scale);
+
+    int width() const override { return baseWidth * factor; }
+    int height() const override { return baseHeight * factor; }
+    int scale() const override { return factor; }
+    void setScale(int factor) override;
+
+    void setParameter(int32_t index, float normalized) override;
+    void setMeter(int32_t index, float value) override;
+
+    void mouseDown(int x, int y, MouseButton button, uint32_t modifiers, uint32_t timeMs) override;
+    void mouseMove(int x, int y, uint32_t modifiers) override;
+    void mouseUp(int x, int y, MouseButton button, uint32_t modifiers) override;
+    void wheel(int x, int y, float steps, uint32_t modifiers) override;
+
+    bool needsPaint() const override { return dirty; }
+    const Pixels& paint() override;
+
+    // What the layout placed, in drawing order, for whoever inspects it.
+    const std::vector<std::unique_ptr<Widget>>& widgets() const { return all; }
+    // The control of parameter `index`, or null.
+    const ParameterControl* control(int32_t index) const;
+
+    // Pixels of vertical drag for the whole range at scale 1, the share of
+    // the range one wheel step moves, how much finer either gets with
+    // kShift or kControl held, and how close two presses make a double-click.
+    static constexpr float kDragPixelsForRange = 200.0f;
+    static constexpr float kWheelStep = 1.0f / 50.0f;
+    static constexpr float kFineFactor = 0.1f;
+    static constexpr uint32_t kDoubleClickMs = 400;
+
+protected:
+    Knob& addKnob(const Rect& bounds, int32_t index);
+    Switch& addSwitch(const Rect& bounds, int32_t index);
+    MeterBar& addMeterBar(const Rect& bounds, int32_t meterIndex, bool fromTop, std::vector<float> ticks);
+    CurveView& addCurve(const Rect& bounds, CurveAxis x, CurveAxis y, std::function<float(float)> function);
+    GroupFrame& addGroup(const Rect& bounds, std::string title);
+    Label& addLabel(const Rect& bounds, std::string text, int size, Color color, Align align);
+
+    // A parameter's value changed, from the host or the mouse: a layout
+    // redraws what depends on it. The value and text are already shown.
+    virtual void parameterChanged(int32_t index) { (void)index; }
+    // The value 0..1 of parameter `index` as shown.
+    float value(int32_t index) const;
+    const Plugin& plugin() const { return described; }
+    void invalidate() { dirty = true; }
+
+private:
+    template <typename Control>
+    Control& addControl(const Rect& bounds, int32_t index);
+    // Shows `normalized` on the control; false when nothing changed.
+    bool showValue(ParameterControl& control, float normalized);
+    ParameterControl* controlAt(int x, int y) const;
+    // One whole gesture: begin, perform, end.
+    void editOnce(ParameterControl& control, float normalized);
+
+    const Plugin& described;
+    EditorHost& edits;
+    const int baseWidth;
+    const int baseHeight;
+    int factor;
+
+    std::vector<std::unique_ptr<Widget>> all;
+    std::vector<ParameterControl*> controls;  // by parameter index, null where none
+    std::vector<MeterBar*> meterBars;         // by meter index, null where none
+
+    Pixels picture;
+    bool dirty = true;
+
+    // The knob being dragged, the value the drag has reached (unclamped
+    // steps are kept so small moves add up) and the last pointer row.
+    Knob* dragged = nullptr;
+    float dragValue = 0.0f;
+    int dragLastY = 0;
+    // The last left press, for double-clicks.
+    ParameterControl* lastPressed = nullptr;
+    uint32_t lastPressMs = 0;
+};
+
+}  // namespace kez::ui
