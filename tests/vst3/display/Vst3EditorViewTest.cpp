@@ -3,17 +3,21 @@
 // itself, the view's window inspected and clicked through the display like
 // any other client's. What it shows is compared with the picture of a twin
 // editor built from the same core, given the same values.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "Plugin.h"
 #include "PluginFactory.h"
 #include "Vst3Fixture.h"
 #include "Vst3HostFrame.h"
 #include "ui/Editor.h"
+
+// Last: Xlib's macros (None, Bool, Status...) would rename things above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace vst3test {
 namespace {
@@ -28,6 +32,14 @@ struct TwinHost final : kez::ui::EditorHost {
     std::vector<HostEdit> edits;
 };
 
+// X errors of the test's own requests fail the test instead of ending it.
+int xErrors = 0;
+int countError(Display*, XErrorEvent*)
+{
+    ++xErrors;
+    return 0;
+}
+
 uint32_t referencesOf(void* object)
 {
     call<uint32_t>(object, slot::addRef);
@@ -36,11 +48,16 @@ uint32_t referencesOf(void* object)
 
 class Vst3EditorView : public ::testing::Test {
 protected:
+    // Within the virtual display's screen, where every pixel can be read.
+    static constexpr int kParentWidth = 1000;
+    static constexpr int kParentHeight = 760;
+
     void SetUp() override
     {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "no display: run under tests/support/with-virtual-display.sh";
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 900, 0, 0, 0);
+        XSetErrorHandler(countError);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kParentWidth, kParentHeight, 0, 0, 0);
         XMapWindow(display, parent);
         XSync(display, False);
         frame.runLoop = &loop;
@@ -49,6 +66,7 @@ protected:
     void TearDown() override
     {
         if (display == nullptr) return;
+        EXPECT_EQ(xErrors, 0);
         XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
@@ -80,10 +98,14 @@ protected:
         return pixels;
     }
 
-    static std::vector<uint32_t> rgb(const kez::ui::Pixels& picture)
+    // The picture's top left width x height, colours only.
+    static std::vector<uint32_t> rgb(const kez::ui::Pixels& picture, int width = -1, int height = -1)
     {
+        if (width < 0) width = picture.width;
+        if (height < 0) height = picture.height;
         std::vector<uint32_t> pixels;
-        for (uint32_t p : picture.data) pixels.push_back(p & 0xffffffu);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.push_back(picture.at(x, y) & 0xffffffu);
         return pixels;
     }
 
@@ -281,8 +303,11 @@ TEST_F(Vst3EditorView, AScaleAfterAttachingResizesThroughTheHost)
     ASSERT_NE(XGetWindowAttributes(display, shown[0], &attributes), 0);
     EXPECT_EQ(attributes.width, large.right - large.left);
     EXPECT_EQ(attributes.height, large.bottom - large.top);
+    // Only what the parent shows of it can be read back.
     std::unique_ptr<kez::ui::Editor> twin = twinOf(fx, 2);
-    EXPECT_EQ(grab(shown[0], attributes.width, attributes.height), rgb(twin->paint()));
+    const int visibleWidth = std::min(attributes.width, kParentWidth);
+    const int visibleHeight = std::min(attributes.height, kParentHeight);
+    EXPECT_EQ(grab(shown[0], visibleWidth, visibleHeight), rgb(twin->paint(), visibleWidth, visibleHeight));
 
     call<tresult>(view, slot::removed);
     call<tresult>(view, slot::setFrame, static_cast<void*>(nullptr));
