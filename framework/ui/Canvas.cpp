@@ -11,9 +11,9 @@ namespace {
 // negative inside: a one-pixel ramp across the edge.
 float coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
-// Not std::hypot: its float version carries a C library symbol version newer
-// than the plug-in libraries may need, and distances on a picture are far
-// from where hypot's care for overflow matters.
+// The length of (dx, dy). Not the C library's hypotf: linked against a recent
+// C library that names a version newer than the plug-in libraries may need.
+// Editor distances are a few thousand pixels at most, far from overflow.
 float length(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
 
 float distanceToSegment(float px, float py, float x0, float y0, float x1, float y1)
