@@ -15,6 +15,9 @@
  *                        asks the controller of a VST 3 module's binary for
  *                        its editor view, as a host does before it offers
  *                        an editor, and says whether it got one
+ *   old-libc-host lv2ui FILE PLUGIN_URI
+ *                        instantiates an LV2 UI library's editor inside a
+ *                        host window, and says whether it got one
  *
  * All print the C library's version first. */
 #include <dlfcn.h>
@@ -437,6 +440,53 @@ static int vst3View(const char* path)
     return 0;
 }
 
+/* ---- The LV2 editor ---- */
+
+/* The LV2 UI descriptor as the format's public header lays it out. */
+typedef struct {
+    const char* URI;
+    void* data;
+} Lv2Feature;
+
+typedef struct Lv2UiDescriptor {
+    const char* URI;
+    void* (*instantiate)(const struct Lv2UiDescriptor* descriptor, const char* pluginUri, const char* bundlePath,
+                         void (*write)(void*, uint32_t, uint32_t, uint32_t, const void*), void* controller,
+                         void** widget, const Lv2Feature* const* features);
+    void (*cleanup)(void* handle);
+    void (*portEvent)(void* handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer);
+    const void* (*extensionData)(const char* uri);
+} Lv2UiDescriptor;
+
+static void lv2NoWrite(void* controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+{
+    (void)controller, (void)port, (void)size, (void)format, (void)buffer;
+}
+
+/* Embedded in a host window, as jalv or a DAW asks for the editor. */
+static int lv2Editor(const char* path, const char* pluginUri)
+{
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (library == NULL) {
+        fprintf(stderr, "dlopen: %s\n", dlerror());
+        return 1;
+    }
+    const Lv2UiDescriptor* (*entry)(uint32_t) =
+        (const Lv2UiDescriptor* (*)(uint32_t))(uintptr_t)dlsym(library, "lv2ui_descriptor");
+    const Lv2UiDescriptor* descriptor = entry != NULL ? entry(0) : NULL;
+    if (descriptor == NULL || descriptor->extensionData("http://lv2plug.in/ns/extensions/ui#idleInterface") == NULL) {
+        fprintf(stderr, "the library has no usable lv2ui_descriptor\n");
+        return 1;
+    }
+    const Lv2Feature parent = {"http://lv2plug.in/ns/extensions/ui#parent", (void*)(uintptr_t)1};
+    const Lv2Feature* const features[] = {&parent, NULL};
+    void* widget = NULL;
+    void* ui = descriptor->instantiate(descriptor, pluginUri, "", lv2NoWrite, NULL, &widget, features);
+    printf("lv2 editor: %s\n", ui != NULL ? "yes" : "none");
+    if (ui != NULL) descriptor->cleanup(ui);
+    return 0;
+}
+
 /* ---- The allocator ---- */
 
 /* The allocator, replaced for the whole process: the plug-in's calls bind to
@@ -594,6 +644,10 @@ int main(int argc, char** argv)
     if (argc == 4 && strcmp(argv[1], "allocation-failures") == 0 && (vst || clap))
         return vst ? vstAllocationFailures(argv[3]) : clapAllocationFailures(argv[3]);
     if (argc == 3 && strcmp(argv[1], "view") == 0) return vst3View(argv[2]);
-    fprintf(stderr, "usage: %s render vst|clap FILE OUTPUT | allocation-failures vst|clap FILE | view FILE\n", argv[0]);
+    if (argc == 4 && strcmp(argv[1], "lv2ui") == 0) return lv2Editor(argv[2], argv[3]);
+    fprintf(stderr,
+            "usage: %s render vst|clap FILE OUTPUT | allocation-failures vst|clap FILE | view FILE |"
+            " lv2ui FILE PLUGIN_URI\n",
+            argv[0]);
     return 2;
 }

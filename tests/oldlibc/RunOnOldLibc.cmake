@@ -4,12 +4,14 @@
 # allocations while either opens an instance still end in a refused instance
 # without leaks there. Then asks the VST 3 module's controller for its editor
 # there, where the loader's functions still live in libdl and there is no
-# libX11: no view, whether or not a display is named.
+# libX11: no view, whether or not a display is named; and the LV2 editor
+# library the same: no editor.
 #
 # cmake -DFETCH=fetch-old-libc.sh -DARCH=armhf -DWORK=folder -DCC=compiler
 #       -DTRIPLET=arm-linux-gnueabihf -DQEMU=qemu-arm -DOWN_PREFIX=/usr/arm-linux-gnueabihf
 #       -DHOST_SOURCE=OldLibcHost.c -DLIBRARY=Grumwell.so -DCLAP_FILE=Grumwell.clap
-#       -DVST3_FILE=Grumwell.vst3/Contents/armv7l-linux/Grumwell.so -P RunOnOldLibc.cmake
+#       -DVST3_FILE=Grumwell.vst3/Contents/armv7l-linux/Grumwell.so
+#       -DLV2_UI_FILE=Grumwell.lv2/Grumwell_ui.so -DLV2_URI=urn:... -P RunOnOldLibc.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/RunCommand.cmake)
 
@@ -89,3 +91,17 @@ foreach(display none named)
   endif()
   message(STATUS "VST 3 editor view, display ${display}: ${view_output}")
 endforeach()
+
+# The LV2 editor library, asked for an editor inside a host window: its
+# dlopen reaches the old loader, which finds no libX11, and the host gets
+# no editor.
+execute_process(COMMAND ${QEMU} -L ${root} -E DISPLAY=:0 -E LD_DEBUG=libs ${host} lv2ui ${LV2_UI_FILE} ${LV2_URI}
+  OUTPUT_VARIABLE editor_output ERROR_VARIABLE editor_loader RESULT_VARIABLE editor_failed)
+if(editor_failed OR NOT editor_output STREQUAL "C library ${old_version}\nlv2 editor: none\n")
+  message(FATAL_ERROR "the LV2 editor, C library ${old_version} (${editor_failed}):\n${editor_output}${editor_loader}")
+endif()
+string(FIND "${editor_loader}" "find library=libX11.so.6" asked)
+if(asked EQUAL -1)
+  message(FATAL_ERROR "the LV2 editor's dlopen never reached the loader:\n${editor_loader}")
+endif()
+message(STATUS "LV2 editor: ${editor_output}")
