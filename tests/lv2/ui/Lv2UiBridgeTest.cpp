@@ -4,6 +4,8 @@
 // readings), on the test effect whose parameters cover every kind.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "TestEffect.h"
