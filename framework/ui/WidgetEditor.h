@@ -90,8 +90,10 @@ private:
     Pixels picture;
     bool dirty = true;
 
-    // The knob being dragged, the value the drag has reached (unclamped
-    // steps are kept so small moves add up) and the last pointer row.
+    // The knob being dragged, the value the drag has reached and the last
+    // pointer row. The drag keeps its own value rather than reading the
+    // knob's, which the host may set meanwhile (rounded, say): otherwise
+    // moves smaller than the rounding would never add up.
     Knob* dragged = nullptr;
     float dragValue = 0.0f;
     int dragLastY = 0;
