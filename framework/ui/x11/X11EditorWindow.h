@@ -20,9 +20,10 @@ public:
     static bool available();
 
     // Shows `editor` in a new window inside `parent` (an X11 window id; 0
-    // for a top-level window), at the editor's size. Null when libX11 or the
-    // display cannot be opened. The editor outlives the window.
-    static std::unique_ptr<X11EditorWindow> open(Editor& editor, unsigned long parent);
+    // for a top-level window, unmapped until setVisible, titled `title`), at
+    // the editor's size. Null when libX11 or the display cannot be opened.
+    // The editor outlives the window.
+    static std::unique_ptr<X11EditorWindow> open(Editor& editor, unsigned long parent, const char* title = "");
 
     virtual ~X11EditorWindow() = default;
 
