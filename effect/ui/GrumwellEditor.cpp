@@ -61,6 +61,10 @@ GrumwellEditor::GrumwellEditor(const kez::Plugin& descriptions, EditorHost& host
         }
     }
 
+    // The one curve is the low-pass's: the filter is linear, so its curve is
+    // exactly what the effect does to every signal. The saturation's mech
+    // path lifts lows and highs before its clipper, which no single transfer
+    // curve describes, and the compressor's gain moves with the signal.
     const Rect responseFrame{kMargin, kLowerTop, kWidth - 2 * kMargin - kGap - kMeterFrameWidth, kLowerHeight};
     addGroup(responseFrame, descriptions.parameter(kCutoff).group + " response");
     const Rect curveArea{responseFrame.x + 10, responseFrame.y + GroupFrame::kTitleHeight + 8, responseFrame.w - 26,

@@ -68,7 +68,7 @@ void MeterBar::draw(Canvas& canvas, int scale) const
     }
     std::string shown = text;
     if (!meter.unit.empty()) shown += " " + meter.unit;
-    font::drawText(canvas, shown, b.x, b.bottom() + 6 * scale, scale, theme::kText);
+    font::drawText(canvas, shown, b.x + b.w / 2, b.bottom() + 6 * scale, scale, theme::kText, Align::Center);
 }
 
 }  // namespace kez::ui

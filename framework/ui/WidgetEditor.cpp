@@ -23,10 +23,17 @@ WidgetEditor::WidgetEditor(const Plugin& plugin, EditorHost& editorHost, int wid
 {
 }
 
+WidgetEditor::~WidgetEditor()
+{
+    if (dragged != nullptr) edits.endEdit(dragged->parameterIndex());
+}
+
 void WidgetEditor::setScale(int newFactor)
 {
     const int held = heldScale(newFactor);
     if (held == factor) return;
+    // A drag goes on where the pointer is in the resized window.
+    dragLastY = dragLastY * held / factor;
     factor = held;
     dirty = true;
 }

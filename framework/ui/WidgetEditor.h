@@ -22,6 +22,9 @@ class WidgetEditor : public Editor {
 public:
     // `width` and `height` at scale 1.
     WidgetEditor(const Plugin& descriptions, EditorHost& host, int width, int height, int scale);
+    // Ends a drag still open, so that the host never keeps a gesture that
+    // no release will end.
+    ~WidgetEditor() override;
 
     int width() const override { return baseWidth * factor; }
     int height() const override { return baseHeight * factor; }

@@ -284,3 +284,27 @@ TEST_F(WidgetEditorTest, ValueTextsAreThePluginsInTheThreadsLocale)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kez::ui;
+
+TEST(WidgetEditorLifetimeTest, ClosingDuringADragEndsTheGesture)
+{
+    kez::test::TestEffect effect{withMeter()};
+    kez::test::RecordingEditorHost host;
+    {
+        TestLayout editor(effect, host, 1);
+        const ParameterControl* level = editor.control(kez::test::kLevel);
+        editor.mouseDown(level->controlCentreX(), level->controlCentreY(), MouseButton::Left, kNoModifier, 0);
+        // The window doubles under the pointer; the drag carries on from it.
+        editor.setScale(2);
+        editor.mouseMove(2 * level->controlCentreX(), 2 * level->controlCentreY() - 40, kNoModifier);
+    }
+    const float start = effect.normalizedValue(kez::test::kLevel);
+    kez::test::expectCalls(host.calls, {kez::test::begin(kez::test::kLevel),
+                                        kez::test::perform(kez::test::kLevel, start + 0.1f),
+                                        kez::test::end(kez::test::kLevel)});
+}
+
+}  // namespace
