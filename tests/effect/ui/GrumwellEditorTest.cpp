@@ -236,3 +236,44 @@ TEST_F(GrumwellEditorTest, CreateEditorTakesTheScaleAsked)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kez::ui;
+
+// A paint after a few changes draws only their areas; the picture must be
+// the one a fresh editor draws whole for the same values.
+TEST(GrumwellEditorRepaintTest, DrawingWhatChangedGivesTheWholePicture)
+{
+    Grumwell descriptions;
+    kez::test::RecordingEditorHost host;
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        auto editor = createEditor(descriptions, host, scale);
+        editor->setParameter(grumwell::kFilterOn, 1.0f);
+        editor->setMeter(grumwell::kGainReductionMeter, 20.0f);
+        editor->paint();
+        EXPECT_FALSE(editor->needsPaint());
+        const std::vector<std::pair<int32_t, float>> changes = {
+            {grumwell::kCutoff, 0.4f}, {grumwell::kRes, 0.9f}, {grumwell::kPhat, 1.0f}, {grumwell::kVolume, 0.2f}};
+        for (auto [index, value] : changes) editor->setParameter(index, value);
+        editor->setMeter(grumwell::kGainReductionMeter, 3.5f);
+        EXPECT_TRUE(editor->needsPaint());
+        const Pixels& partly = editor->paint();
+
+        auto fresh = createEditor(descriptions, host, scale);
+        fresh->setParameter(grumwell::kFilterOn, 1.0f);
+        for (auto [index, value] : changes) fresh->setParameter(index, value);
+        fresh->setMeter(grumwell::kGainReductionMeter, 3.5f);
+        const Pixels& whole = fresh->paint();
+        ASSERT_EQ(partly.data.size(), whole.data.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x)
+                if (partly.at(x, y) != whole.at(x, y) && differing++ < 5) ADD_FAILURE() << "differs at " << x << ", " << y;
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_TRUE(host.calls.empty());
+}
+
+}  // namespace
