@@ -41,7 +41,7 @@ CurveAxis gainAxis()
 }  // namespace
 
 GrumwellEditor::GrumwellEditor(const kez::Plugin& descriptions, EditorHost& host, int scale)
-    : WidgetEditor(descriptions, host, kWidth, kHeight, scale), lowPass(20000.0f, 0.0f, false, kDefaultRate)
+    : WidgetEditor(descriptions, host, kWidth, kHeight, scale), lowPass(20000.0f, 0.0f, false, kAssumedRate)
 {
     addLabel({kMargin + 4, 0, 300, kHeaderHeight}, descriptions.effectName, 2, theme::kText, Align::Left);
     addLabel({kWidth - kMargin - 300, 0, 300, kHeaderHeight}, descriptions.vendorName, 1, theme::kDimText, Align::Right);
