@@ -11,6 +11,11 @@ namespace {
 // negative inside: a one-pixel ramp across the edge.
 float coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
+// The length of (dx, dy). Not the C library's hypotf: linked against a recent
+// C library that names a version newer than the plug-in libraries may need.
+// Editor distances are a few thousand pixels at most, far from overflow.
+float length(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
+
 float distanceToSegment(float px, float py, float x0, float y0, float x1, float y1)
 {
     const float dx = x1 - x0;
@@ -18,7 +23,7 @@ float distanceToSegment(float px, float py, float x0, float y0, float x1, float 
     const float lengthSquared = dx * dx + dy * dy;
     float t = 0.0f;
     if (lengthSquared > 0.0f) t = std::clamp(((px - x0) * dx + (py - y0) * dy) / lengthSquared, 0.0f, 1.0f);
-    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+    return length(px - (x0 + t * dx), py - (y0 + t * dy));
 }
 
 // Clockwise from twelve o'clock, -pi..pi, with y growing downwards.
@@ -83,7 +88,7 @@ void Canvas::fillCircle(float cx, float cy, float radius, Color color)
     const Rect r = span(cx - radius, cy - radius, cx + radius, cy + radius);
     for (int y = r.y; y < r.bottom(); ++y)
         for (int x = r.x; x < r.right(); ++x) {
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+            const float d = length(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
             blend(x, y, color, coverage(d - radius));
         }
 }
@@ -103,9 +108,9 @@ void Canvas::arc(float cx, float cy, float radius, float width, float fromRad, f
             const float angle = angleOf(px - cx, py - cy);
             float d;
             if (angle >= fromRad && angle <= toRad)
-                d = std::fabs(std::hypot(px - cx, py - cy) - radius);
+                d = std::fabs(length(px - cx, py - cy) - radius);
             else
-                d = std::min(std::hypot(px - fromX, py - fromY), std::hypot(px - toX, py - toY));
+                d = std::min(length(px - fromX, py - fromY), length(px - toX, py - toY));
             blend(x, y, color, coverage(d - half));
         }
 }

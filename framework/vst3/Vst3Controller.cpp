@@ -6,15 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../NumberText.h"
 #include "../Parameter.h"
+#include "../ui/x11/X11EditorWindow.h"
 #include "Vst3Parameters.h"
 #include "Vst3StateStream.h"
 #include "Vst3Text.h"
+#include "Vst3View.h"
 
 namespace kez::vst3 {
 
@@ -73,7 +76,9 @@ tresult Controller::setComponentState(IBStream* state)
     try {
         std::vector<uint8_t> chunk;
         if (!readChunk(state, chunk)) return kResultFalse;
-        return view->setChunk(chunk.data(), chunk.size()) ? kResultOk : kResultFalse;
+        if (!view->setChunk(chunk.data(), chunk.size())) return kResultFalse;
+        showInViews();
+        return kResultOk;
     } catch (...) {
         return kOutOfMemory;
     }
@@ -183,27 +188,26 @@ ParamValue Controller::getParamNormalized(ParamID id)
 // Only the view changes: the host delivers the same change to the processor
 // itself. A program fills the view with its values, as it does the
 // processor's when the change arrives there; nothing goes back to the host
-// from here, which may hold its own locks around this call. A meter's value
-// is the processor's output, which the host passes on.
+// from here, which may hold its own locks around this call, and which also
+// echoes the editor's own edits through here. A meter's value is the
+// processor's output, which the host passes on.
 tresult Controller::setParamNormalized(ParamID id, ParamValue normalized)
 {
     try {
         if (isPluginParameter(*view, id)) {
-            view->setNormalized(static_cast<int32_t>(id), static_cast<float>(normalized));
-            return kResultOk;
-        }
-        if (isProgramParameter(*view, id)) {
+            view->setNormalized(parameterIndex(id), static_cast<float>(normalized));
+        } else if (isProgramParameter(*view, id)) {
             view->setProgram(programIndex(*view, normalized));
-            return kResultOk;
-        }
-        if (const int32_t meter = meterIndex(*view, id); meter >= 0) {
+        } else if (const int32_t meter = meterIndex(*view, id); meter >= 0) {
             // A NaN changes nothing, as for every other parameter.
             if (!std::isnan(normalized))
                 meterValues[static_cast<size_t>(meter)].store(std::clamp(normalized, 0.0, 1.0),
                                                               std::memory_order_relaxed);
-            return kResultOk;
+        } else {
+            return kInvalidArgument;
         }
-        return kInvalidArgument;
+        showInViews();
+        return kResultOk;
     } catch (...) {
         return kInternalError;
     }
@@ -219,8 +223,65 @@ tresult Controller::setComponentHandler(IComponentHandler* handler)
     return kResultOk;
 }
 
-// No editor: the host shows its own controls.
-IPlugView* Controller::createView(const char*) { return nullptr; }
+// A new view for every call, and only where an editor can be shown at all.
+// Hosts ask often just to learn whether there is one: this opens nothing.
+// Without a display the host shows its own controls.
+IPlugView* Controller::createView(const char* name)
+{
+    if (name != nullptr && std::strcmp(name, "editor") != 0) return nullptr;
+    if (!ui::X11EditorWindow::available()) return nullptr;
+    try {
+        return View::create(*this);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+float Controller::meterReading(int32_t meter) const
+{
+    return meterPlain(view->meter(meter), meterValues[static_cast<size_t>(meter)].load(std::memory_order_relaxed));
+}
+
+void Controller::addView(View* shown) { views.push_back(shown); }
+
+void Controller::removeView(View* shown) { std::erase(views, shown); }
+
+// A view that cannot show a value now shows it at its next timer tick.
+void Controller::showInViews()
+{
+    for (View* shown : views) {
+        try {
+            shown->showControllerValues();
+        } catch (...) {
+        }
+    }
+}
+
+void Controller::beginEditorEdit(int32_t index)
+{
+    if (componentHandler != nullptr && index >= 0 && index < view->numParameters())
+        componentHandler->beginEdit(parameterId(index));
+}
+
+// The host hears the value as the editor meant it; what the controller keeps
+// is that value as the parameter takes it, which the host's echo confirms.
+// The editor that made the edit is in the middle of handling the mouse and
+// already shows it, so only the other views are told.
+void Controller::performEditorEdit(View& source, int32_t index, float normalized)
+{
+    if (index < 0 || index >= view->numParameters() || std::isnan(normalized)) return;
+    const float value = std::clamp(normalized, 0.0f, 1.0f);
+    view->setNormalized(index, value);
+    source.noteShown(index);
+    showInViews();
+    if (componentHandler != nullptr) componentHandler->performEdit(parameterId(index), value);
+}
+
+void Controller::endEditorEdit(int32_t index)
+{
+    if (componentHandler != nullptr && index >= 0 && index < view->numParameters())
+        componentHandler->endEdit(parameterId(index));
+}
 
 tresult Controller::connect(IConnectionPoint* other) { return connection.connect(other); }
 

@@ -1,12 +1,13 @@
 // The host-facing side of a VST 3 instance: parameters, their texts and
 // programs, kept in a view of the plug-in's values that follows what the
 // host sets and is rebuilt from the processor's state; the root unit and its
-// program list; and the meters' last values the host passed on from the
-// processor.
+// program list; the meters' last values the host passed on from the
+// processor; and the editor views that show all of it.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "../Plugin.h"
 #include "Vst3Connection.h"
@@ -14,6 +15,8 @@
 #include "Vst3RefCount.h"
 
 namespace kez::vst3 {
+
+class View;
 
 class Controller final : public IEditController, public IUnitInfo, public IConnectionPoint {
 public:
@@ -64,12 +67,28 @@ public:
     tresult disconnect(IConnectionPoint* other) override;
     tresult notify(IMessage* message) override;
 
+    // For the editor views (Vst3View.cpp), on the host's UI thread.
+    const Plugin& descriptions() const { return *view; }
+    // A meter's last value, in its own unit.
+    float meterReading(int32_t meter) const;
+    // A view lists itself while it lives; throws std::bad_alloc.
+    void addView(View* shown);
+    void removeView(View* shown);
+    // The user's edits in a view, of the plug-in's parameter `index`: they
+    // go to the host, and the controller's value and every view follow at
+    // once, as the host would set them.
+    void beginEditorEdit(int32_t index);
+    void performEditorEdit(View& source, int32_t index, float normalized);
+    void endEditorEdit(int32_t index);
+
 private:
     explicit Controller(std::unique_ptr<Plugin> owned);
     ~Controller();
 
     // Whether `listId` names the program list and `index` one of its programs.
     bool isProgram(int32_t listId, int32_t index) const;
+    // After a change of values or meters: every view shows it.
+    void showInViews();
 
     std::unique_ptr<Plugin> view;
     // Normalized, per meter: what the host last passed on.
@@ -77,6 +96,8 @@ private:
     RefCount references;
     Connection connection;
     IComponentHandler* componentHandler = nullptr;
+    // Not owned: each view holds a reference to the controller instead.
+    std::vector<View*> views;
 };
 
 }  // namespace kez::vst3

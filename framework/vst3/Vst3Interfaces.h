@@ -135,6 +135,7 @@ protected:
 };
 
 class IPlugView;
+class IPlugFrame;
 
 class IEditController : public IPluginBase {
 public:
@@ -202,6 +203,77 @@ public:
 
 protected:
     ~IConnectionPoint() = default;
+};
+
+// The editor, as the plug-in offers it; every call comes on the host's UI
+// thread.
+class IPlugView : public FUnknown {
+public:
+    virtual tresult isPlatformTypeSupported(const char* type) = 0;  // slot 3
+    // On X11 `parent` is the host window's id, not a pointer to anything.
+    virtual tresult attached(void* parent, const char* type) = 0;
+    virtual tresult removed() = 0;
+    virtual tresult onWheel(float distance) = 0;
+    virtual tresult onKeyDown(char16 key, int16_t keyCode, int16_t modifiers) = 0;
+    virtual tresult onKeyUp(char16 key, int16_t keyCode, int16_t modifiers) = 0;
+    virtual tresult getSize(ViewRect* size) = 0;
+    virtual tresult onSize(ViewRect* newSize) = 0;
+    virtual tresult onFocus(TBool state) = 0;
+    virtual tresult setFrame(IPlugFrame* frame) = 0;
+    virtual tresult canResize() = 0;
+    virtual tresult checkSizeConstraint(ViewRect* rect) = 0;  // slot 14
+
+protected:
+    ~IPlugView() = default;
+};
+
+// The host's side of a view: where it asks for another size. On Linux the
+// same object also answers the host's run loop.
+class IPlugFrame : public FUnknown {
+public:
+    // The host resizes its window and calls the view's onSize from inside.
+    virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;  // slot 3
+
+protected:
+    ~IPlugFrame() = default;
+};
+
+// Linux has no process-wide event loop: the host lends its own. Both
+// handlers are the plug-in's objects, which the host calls on its UI thread.
+class IEventHandler : public FUnknown {
+public:
+    virtual void onFDIsSet(FileDescriptor fd) = 0;  // slot 3
+
+protected:
+    ~IEventHandler() = default;
+};
+
+class ITimerHandler : public FUnknown {
+public:
+    virtual void onTimer() = 0;  // slot 3
+
+protected:
+    ~ITimerHandler() = default;
+};
+
+class IRunLoop : public FUnknown {
+public:
+    virtual tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;  // slot 3
+    virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
+    virtual tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;
+    virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
+
+protected:
+    ~IRunLoop() = default;
+};
+
+// Answered by the view itself.
+class IPlugViewContentScaleSupport : public FUnknown {
+public:
+    virtual tresult setContentScaleFactor(ScaleFactor factor) = 0;  // slot 3
+
+protected:
+    ~IPlugViewContentScaleSupport() = default;
 };
 
 }  // namespace kez::vst3

@@ -12,6 +12,11 @@
 
 namespace kez::vst3 {
 
+// The id of the plug-in's parameter `index`, and back (isPluginParameter
+// tells which ids are such).
+inline constexpr ParamID parameterId(int32_t index) { return static_cast<ParamID>(index); }
+inline constexpr int32_t parameterIndex(ParamID id) { return static_cast<int32_t>(id); }
+
 bool hasProgramParameter(const Plugin& plugin);
 ParamID programParameterId(const Plugin& plugin);
 int32_t hostParameterCount(const Plugin& plugin);

@@ -199,4 +199,15 @@ struct ProgramListInfo {
 static_assert(sizeof(ProgramListInfo) == 264 && alignof(ProgramListInfo) == 4);
 static_assert(offsetof(ProgramListInfo, name) == 4 && offsetof(ProgramListInfo, programCount) == 260);
 
+// An editor's size in physical pixels: width is right - left, height bottom
+// - top. Hosts keep the left and top they were given.
+struct ViewRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+static_assert(sizeof(ViewRect) == 16 && alignof(ViewRect) == 4);
+static_assert(offsetof(ViewRect, top) == 4 && offsetof(ViewRect, right) == 8 && offsetof(ViewRect, bottom) == 12);
+
 }  // namespace kez::vst3

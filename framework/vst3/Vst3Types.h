@@ -14,6 +14,11 @@ using ParamValue = double;
 using SpeakerArrangement = uint64_t;
 using char16 = char16_t;
 using String128 = char16[128];
+// The editor's: a POSIX file descriptor, a period in milliseconds, and a
+// scale where 1 is 100 %.
+using FileDescriptor = int;
+using TimerInterval = uint64_t;
+using ScaleFactor = float;
 
 // Result codes as Linux hosts compare them; they differ from other platforms'.
 inline constexpr tresult kNoInterface = -1;
@@ -70,6 +75,12 @@ inline constexpr Tuid kIMessageIid = makeTuid(0x936F033B, 0xC6C047DB, 0xBB0882F8
 inline constexpr Tuid kIAttributeListIid = makeTuid(0x1E5F0AEB, 0xCC7F4533, 0xA2544011, 0x38AD5EE4);
 inline constexpr Tuid kIUnitInfoIid = makeTuid(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
 inline constexpr Tuid kIPlugViewIid = makeTuid(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+inline constexpr Tuid kIPlugFrameIid = makeTuid(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+inline constexpr Tuid kIRunLoopIid = makeTuid(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+inline constexpr Tuid kIEventHandlerIid = makeTuid(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+inline constexpr Tuid kITimerHandlerIid = makeTuid(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+inline constexpr Tuid kIPlugViewContentScaleSupportIid =
+    makeTuid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
 
 // Factory and class strings and flags.
 inline constexpr int32_t kManyInstances = 0x7FFFFFFF;
@@ -114,6 +125,10 @@ inline constexpr int32_t kParamIsBypass = 0x10000;
 inline constexpr int32_t kRootUnitId = 0;
 inline constexpr int32_t kNoParentUnitId = -1;
 inline constexpr int32_t kNoProgramListId = -1;
+
+// The one kind of parent window an editor on Linux is embedded in: an X11
+// window id carried in the pointer value itself.
+inline constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
 
 // Stream seek modes.
 enum SeekMode : int32_t { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };

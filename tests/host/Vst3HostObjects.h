@@ -211,6 +211,14 @@ struct HostParameterChanges {
                                   parameterCount, data, addData};
 };
 
+// One call of the editing three, as the host received it.
+struct HostEdit {
+    char kind;  // 'b'eginEdit, 'p'erformEdit, 'e'ndEdit
+    uint32_t id;
+    double value;  // performEdit's; 0 for the other two
+    bool operator==(const HostEdit&) const = default;
+};
+
 // Records what the plug-in tells its host.
 struct HostComponentHandler {
     struct Table {
@@ -225,16 +233,25 @@ struct HostComponentHandler {
 
     const Table* table = &kTable;
     int calls = 0;
+    std::vector<HostEdit> edits;
     int references = 1;
 
-    static tresult edit(HostComponentHandler* self, uint32_t)
+    static tresult begin(HostComponentHandler* self, uint32_t id)
     {
         ++self->calls;
+        self->edits.push_back({'b', id, 0.0});
         return kResultOk;
     }
-    static tresult perform(HostComponentHandler* self, uint32_t, double)
+    static tresult perform(HostComponentHandler* self, uint32_t id, double value)
     {
         ++self->calls;
+        self->edits.push_back({'p', id, value});
+        return kResultOk;
+    }
+    static tresult end(HostComponentHandler* self, uint32_t id)
+    {
+        ++self->calls;
+        self->edits.push_back({'e', id, 0.0});
         return kResultOk;
     }
     static tresult restart(HostComponentHandler* self, int32_t)
@@ -248,7 +265,7 @@ struct HostComponentHandler {
     }
 
     static constexpr Table kTable{query, addReference<HostComponentHandler>, dropReference<HostComponentHandler>,
-                                  edit,  perform,                             edit,
+                                  begin, perform,                             end,
                                   restart};
 };
 

@@ -55,6 +55,14 @@ inline constexpr int connect = 3, disconnect = 4, notify = 5;
 inline constexpr int getUnitCount = 3, getUnitInfo = 4, getProgramListCount = 5, getProgramListInfo = 6,
                      getProgramName = 7, getProgramInfo = 8, hasProgramPitchNames = 9, getProgramPitchName = 10,
                      getSelectedUnit = 11, selectUnit = 12, getUnitByBus = 13, setUnitProgramData = 14;
+// IPlugView.
+inline constexpr int isPlatformTypeSupported = 3, attached = 4, removed = 5, onWheel = 6, onKeyDown = 7,
+                     onKeyUp = 8, getSize = 9, onSize = 10, onFocus = 11, setFrame = 12, canResize = 13,
+                     checkSizeConstraint = 14;
+// IPlugViewContentScaleSupport.
+inline constexpr int setContentScaleFactor = 3;
+// IEventHandler and ITimerHandler.
+inline constexpr int onFDIsSet = 3, onTimer = 3;
 }  // namespace slot
 
 // An identifier from its text form: on Linux the 16 bytes are the 32 hex
@@ -103,6 +111,9 @@ inline const Iid IHostApplication = Iid::fromHex("58E595CCDB2D49698B6AAF8C36A664
 inline const Iid IUnitInfo = Iid::fromHex("3D4BD6B5913A4FD2A886E768A5EB92C1");
 inline const Iid IEditController2 = Iid::fromHex("7F4EFE59F3204967AC27A3AEAFB63038");
 inline const Iid IPlugView = Iid::fromHex("5BC32507D06049EAA6151B522B755B29");
+inline const Iid IPlugFrame = Iid::fromHex("367FAF01AFA946938D4DA2A0ED0882A3");
+inline const Iid IRunLoop = Iid::fromHex("18C3536697764F1A9C5B83857A871389");
+inline const Iid IPlugViewContentScaleSupport = Iid::fromHex("65ED96908AC445258AADEF7A72EA703F");
 }  // namespace iid
 
 }  // namespace vst3host

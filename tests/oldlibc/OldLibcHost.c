@@ -11,8 +11,12 @@
  *   old-libc-host allocation-failures FORMAT FILE
  *                        each allocation of opening an instance failed in
  *                        turn: the instance is refused, nothing leaks
+ *   old-libc-host view FILE
+ *                        asks the controller of a VST 3 module's binary for
+ *                        its editor view, as a host does before it offers
+ *                        an editor, and says whether it got one
  *
- * Both print the C library's version first. */
+ * All print the C library's version first. */
 #include <dlfcn.h>
 #include <gnu/libc-version.h>
 #include <malloc.h>
@@ -354,6 +358,85 @@ static int renderClap(const char* path, const char* outputPath)
     return finishRender(output, outputPath, program);
 }
 
+/* ---- VST 3 ---- */
+
+/* A VST 3 object is a pointer to its table of functions; slot n is called
+ * with the object first, as one of the function types below. */
+typedef void (*Slot)(void);
+typedef struct {
+    const Slot* table;
+} Vst3Object;
+
+typedef struct {
+    char cid[16];
+    int32_t cardinality;
+    char category[32];
+    char name[64];
+} Vst3ClassInfo;
+_Static_assert(sizeof(Vst3ClassInfo) == 116, "class info record");
+
+typedef uint32_t (*Vst3Release)(Vst3Object*);
+typedef int32_t (*Vst3Initialize)(Vst3Object*, void* context);
+typedef int32_t (*Vst3Terminate)(Vst3Object*);
+typedef int32_t (*Vst3CountClasses)(Vst3Object*);
+typedef int32_t (*Vst3GetClassInfo)(Vst3Object*, int32_t index, Vst3ClassInfo*);
+typedef int32_t (*Vst3CreateInstance)(Vst3Object*, const char* cid, const char* iid, Vst3Object** object);
+typedef Vst3Object* (*Vst3CreateView)(Vst3Object*, const char* name);
+
+enum { kVst3Release = 2, kVst3Initialize = 3, kVst3Terminate = 4, kVst3CountClasses = 4, kVst3GetClassInfo = 5,
+       kVst3CreateInstance = 6, kVst3CreateView = 17, kVst3Ok = 0 };
+
+static const char kIEditController[16] = {'\xDC', '\xD7', '\xBB', '\xE3', '\x77', '\x42', '\x44', '\x8D',
+                                          '\xA8', '\x74', '\xAA', '\xCC', '\x97', '\x9C', '\x75', '\x9E'};
+
+static uint32_t vst3Release(Vst3Object* object)
+{
+    return ((Vst3Release)object->table[kVst3Release])(object);
+}
+
+/* The module's controller class, created and initialised as a host does
+ * before it asks for the editor; the module stays loaded. */
+static int vst3View(const char* path)
+{
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (library == NULL) {
+        fprintf(stderr, "dlopen: %s\n", dlerror());
+        return 1;
+    }
+    bool (*moduleEntry)(void*) = (bool (*)(void*))(uintptr_t)dlsym(library, "ModuleEntry");
+    Vst3Object* (*getFactory)(void) = (Vst3Object * (*)(void))(uintptr_t)dlsym(library, "GetPluginFactory");
+    if (moduleEntry == NULL || getFactory == NULL || !moduleEntry(library)) {
+        fprintf(stderr, "the module has no usable ModuleEntry or GetPluginFactory\n");
+        return 1;
+    }
+    Vst3Object* factory = getFactory();
+    const int32_t classes = ((Vst3CountClasses)factory->table[kVst3CountClasses])(factory);
+    Vst3Object* controller = NULL;
+    for (int32_t i = 0; i < classes && controller == NULL; ++i) {
+        Vst3ClassInfo info;
+        if (((Vst3GetClassInfo)factory->table[kVst3GetClassInfo])(factory, i, &info) != kVst3Ok ||
+            strcmp(info.category, "Component Controller Class") != 0)
+            continue;
+        ((Vst3CreateInstance)factory->table[kVst3CreateInstance])(factory, info.cid, kIEditController, &controller);
+    }
+    if (controller == NULL ||
+        ((Vst3Initialize)controller->table[kVst3Initialize])(controller, NULL) != kVst3Ok) {
+        fprintf(stderr, "the module gave no controller\n");
+        return 1;
+    }
+    Vst3Object* view = ((Vst3CreateView)controller->table[kVst3CreateView])(controller, "editor");
+    printf("editor view: %s\n", view != NULL ? "yes" : "none");
+    if (view != NULL) vst3Release(view);
+    ((Vst3Terminate)controller->table[kVst3Terminate])(controller);
+    const uint32_t left = vst3Release(controller);
+    vst3Release(factory);
+    if (left != 0) {
+        fprintf(stderr, "the controller kept %u references\n", left);
+        return 1;
+    }
+    return 0;
+}
+
 /* ---- The allocator ---- */
 
 /* The allocator, replaced for the whole process: the plug-in's calls bind to
@@ -510,6 +593,7 @@ int main(int argc, char** argv)
         return vst ? renderVst(argv[3], argv[4]) : renderClap(argv[3], argv[4]);
     if (argc == 4 && strcmp(argv[1], "allocation-failures") == 0 && (vst || clap))
         return vst ? vstAllocationFailures(argv[3]) : clapAllocationFailures(argv[3]);
-    fprintf(stderr, "usage: %s render vst|clap FILE OUTPUT | allocation-failures vst|clap FILE\n", argv[0]);
+    if (argc == 3 && strcmp(argv[1], "view") == 0) return vst3View(argv[2]);
+    fprintf(stderr, "usage: %s render vst|clap FILE OUTPUT | allocation-failures vst|clap FILE | view FILE\n", argv[0]);
     return 2;
 }

@@ -2,12 +2,14 @@
 # the emulator and checks that each renders exactly what it renders on the
 # build machine's own C library (and the two the same), and that failed
 # allocations while either opens an instance still end in a refused instance
-# without leaks there.
+# without leaks there. Then asks the VST 3 module's controller for its editor
+# there, where the loader's functions still live in libdl and there is no
+# libX11: no view, whether or not a display is named.
 #
 # cmake -DFETCH=fetch-old-libc.sh -DARCH=armhf -DWORK=folder -DCC=compiler
 #       -DTRIPLET=arm-linux-gnueabihf -DQEMU=qemu-arm -DOWN_PREFIX=/usr/arm-linux-gnueabihf
 #       -DHOST_SOURCE=OldLibcHost.c -DLIBRARY=Grumwell.so -DCLAP_FILE=Grumwell.clap
-#       -P RunOnOldLibc.cmake
+#       -DVST3_FILE=Grumwell.vst3/Contents/armv7l-linux/Grumwell.so -P RunOnOldLibc.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/RunCommand.cmake)
 
@@ -60,4 +62,30 @@ endif()
 foreach(format vst clap)
   run(failures ${QEMU} -L ${root} ${host} allocation-failures ${format} ${file_${format}})
   message(STATUS "${format}: ${failures}")
+endforeach()
+
+# The loader reports each library it is asked to find (LD_DEBUG=libs, set in
+# the emulated program only): without a display the module asks for no
+# libX11 at all; with one named, its dlopen reaches the old C library's
+# loader, which finds no libX11 in the old tree.
+foreach(display none named)
+  if(display STREQUAL none)
+    set(display_option -U DISPLAY)
+  else()
+    set(display_option -E DISPLAY=:0)
+  endif()
+  execute_process(COMMAND ${QEMU} -L ${root} ${display_option} -E LD_DEBUG=libs ${host} view ${VST3_FILE}
+    OUTPUT_VARIABLE view_output ERROR_VARIABLE view_loader RESULT_VARIABLE view_failed)
+  if(view_failed OR NOT view_output STREQUAL "C library ${old_version}\neditor view: none\n")
+    message(FATAL_ERROR "the VST 3 editor view, display ${display}, C library ${old_version} (${view_failed}):\n"
+      "${view_output}${view_loader}")
+  endif()
+  string(FIND "${view_loader}" "find library=libX11.so.6" asked)
+  if(display STREQUAL none AND NOT asked EQUAL -1)
+    message(FATAL_ERROR "without a display the module still looked for libX11:\n${view_loader}")
+  endif()
+  if(display STREQUAL named AND asked EQUAL -1)
+    message(FATAL_ERROR "with a display named the module's dlopen never reached the loader:\n${view_loader}")
+  endif()
+  message(STATUS "VST 3 editor view, display ${display}: ${view_output}")
 endforeach()

@@ -148,13 +148,6 @@ TEST(Vst3Module, ObjectsAnswerTheirInterfacesAndRefuseOthers)
     EXPECT_EQ(result, kNoInterface);
 }
 
-TEST(Vst3Module, NoEditor)
-{
-    Instance fx(bundle());
-    EXPECT_EQ(call<void*>(fx.controller, slot::createView, "editor"), nullptr);
-    EXPECT_EQ(call<void*>(fx.controller, slot::createView, static_cast<const char*>(nullptr)), nullptr);
-}
-
 // Terminate lets go of everything the host lent: its context, the component
 // handler and the connection proxies.
 TEST(Vst3Module, HostObjectsAreGivenBackAtTeardown)
