@@ -41,7 +41,7 @@ CurveAxis gainAxis()
 }  // namespace
 
 GrumwellEditor::GrumwellEditor(const kez::Plugin& descriptions, EditorHost& host, int scale)
-    : WidgetEditor(descriptions, host, kWidth, kHeight, scale), lowPass(20000.0f, 0.0f, false, kDefaultRate)
+    : WidgetEditor(descriptions, host, kWidth, kHeight, scale), lowPass(20000.0f, 0.0f, false, kAssumedRate)
 {
     addLabel({kMargin + 4, 0, 300, kHeaderHeight}, descriptions.effectName, 2, theme::kText, Align::Left);
     addLabel({kWidth - kMargin - 300, 0, 300, kHeaderHeight}, descriptions.vendorName, 1, theme::kDimText, Align::Right);
@@ -61,16 +61,20 @@ GrumwellEditor::GrumwellEditor(const kez::Plugin& descriptions, EditorHost& host
         }
     }
 
+    // The one curve is the low-pass's: the filter is linear, so its curve is
+    // exactly what the effect does to every signal. The saturation's mech
+    // path lifts lows and highs before its clipper, which no single transfer
+    // curve describes, and the compressor's gain moves with the signal.
     const Rect responseFrame{kMargin, kLowerTop, kWidth - 2 * kMargin - kGap - kMeterFrameWidth, kLowerHeight};
     addGroup(responseFrame, descriptions.parameter(kCutoff).group + " response");
-    const Rect curveArea{responseFrame.x + 10, responseFrame.y + GroupFrame::kTitleHeight + 8, responseFrame.w - 26,
-                         responseFrame.h - GroupFrame::kTitleHeight - 14};
+    const Rect curveArea{responseFrame.x + 10, responseFrame.y + GroupFrame::kTitleHeight + 4, responseFrame.w - 16,
+                         responseFrame.h - GroupFrame::kTitleHeight - 10};
     curve = &addCurve(curveArea, frequencyAxis(), gainAxis(), [this](float hz) { return lowPass.gainDb(hz); });
 
     const Rect meterFrame{responseFrame.right() + kGap, kLowerTop, kMeterFrameWidth, kLowerHeight};
     addGroup(meterFrame, descriptions.meter(kGainReductionMeter).name);
-    const Rect meterArea{meterFrame.x + 32, meterFrame.y + GroupFrame::kTitleHeight + 10, 60,
-                         meterFrame.h - GroupFrame::kTitleHeight - 16};
+    const Rect meterArea{meterFrame.x + 32, meterFrame.y + GroupFrame::kTitleHeight + 6, 60,
+                         meterFrame.h - GroupFrame::kTitleHeight - 12};
     addMeterBar(meterArea, kGainReductionMeter, true, {0.0f, 12.0f, 24.0f, 36.0f, 48.0f, 60.0f});
 
     updateResponse();
@@ -83,7 +87,7 @@ void GrumwellEditor::updateResponse()
     const bool filterOn = plain(kFilterOn) >= 0.5f;
     lowPass = LowPassResponse(plain(kCutoff), plain(kRes), filterOn, rate);
     curve->setDimmed(!filterOn);
-    invalidate();
+    invalidate(*curve);
 }
 
 void GrumwellEditor::setSampleRate(float newRate)

@@ -33,14 +33,14 @@ public:
 
     static constexpr int kWidth = 720;
     static constexpr int kHeight = 348;
-    static constexpr float kDefaultRate = 48000.0f;
+    static constexpr float kAssumedRate = 48000.0f;
 
 private:
     void parameterChanged(int32_t index) override;
     float plain(ParameterIndex index) const;
     void updateResponse();
 
-    float rate = kDefaultRate;
+    float rate = kAssumedRate;
     LowPassResponse lowPass;
     kez::ui::CurveView* curve = nullptr;
 };

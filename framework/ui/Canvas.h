@@ -15,6 +15,7 @@ public:
     explicit Canvas(Pixels& target);
 
     const Pixels& pixels() const { return target; }
+    const Rect& clip() const { return clipArea; }
     void setClip(const Rect& clip);
     void clearClip();
 
@@ -37,7 +38,7 @@ public:
     static void pointOnCircle(float cx, float cy, float radius, float angleRad, float& x, float& y);
 
 private:
-    // The pixels a shape reaching `reach` around a box may touch, in the clip.
+    // The pixels a shape within the box left..right, top..bottom may touch, in the clip.
     Rect span(float left, float top, float right, float bottom) const;
 
     Pixels& target;

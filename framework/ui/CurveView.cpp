@@ -15,7 +15,7 @@ CurveView::CurveView(const Rect& bounds, CurveAxis x, CurveAxis y, std::function
 Rect CurveView::plot() const
 {
     const Rect& b = bounds();
-    return {b.x + kLeftLabels, b.y, b.w - kLeftLabels, b.h - kBottomLabels};
+    return {b.x + kLeftLabels, b.y + kTopLabels, b.w - kLeftLabels - kRightLabels, b.h - kTopLabels - kBottomLabels};
 }
 
 float CurveView::share(const CurveAxis& axis, float v) const
@@ -64,7 +64,8 @@ void CurveView::draw(Canvas& canvas, int scale) const
 
     // The curve stays within the plot; values beyond its top or bottom run
     // along the edge's outside and are cut there.
-    canvas.setClip(p.inset(scale));
+    const Rect outerClip = canvas.clip();
+    canvas.setClip(p.inset(scale).intersection(outerClip));
     const Color color = dim ? theme::kCurveDim : theme::kCurve;
     const float width = 2.0f * static_cast<float>(scale);
     bool havePrevious = false;
@@ -83,7 +84,7 @@ void CurveView::draw(Canvas& canvas, int scale) const
         previousY = row;
         havePrevious = true;
     }
-    canvas.clearClip();
+    canvas.setClip(outerClip);
 }
 
 }  // namespace kez::ui

@@ -42,7 +42,11 @@ public:
     float valueAt(float x) const { return function(x); }
 
     static constexpr int kLeftLabels = 26;
+    // Room for the half of the last x label that passes the plot's end.
+    static constexpr int kRightLabels = 12;
     static constexpr int kBottomLabels = 14;
+    // Room for the half of a y label that passes the plot's top.
+    static constexpr int kTopLabels = 4;
 
 private:
     float share(const CurveAxis& axis, float v) const;

@@ -1,5 +1,6 @@
 #include "MeterBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "BitmapFont.h"
@@ -35,7 +36,10 @@ bool MeterBar::show(float newReading)
     return textChanged || litLength(2) != litBefore;
 }
 
-Rect MeterBar::bar() const { return {bounds().x + kTickSpace, bounds().y, kBarWidth, bounds().h - kTextHeight}; }
+Rect MeterBar::bar() const
+{
+    return {bounds().x + kTickSpace, bounds().y + kTopSpace, kBarWidth, bounds().h - kTopSpace - kTextHeight};
+}
 
 int MeterBar::litLength(int scale) const
 {
@@ -68,7 +72,12 @@ void MeterBar::draw(Canvas& canvas, int scale) const
     }
     std::string shown = text;
     if (!meter.unit.empty()) shown += " " + meter.unit;
-    font::drawText(canvas, shown, b.x, b.bottom() + 6 * scale, scale, theme::kText);
+    // Centred under the bar as far as the widget's own area allows: what
+    // is drawn outside it would stay behind when only the meter is redrawn.
+    const Rect own = bounds().scaled(scale);
+    const int textWidth = font::textWidth(shown, scale);
+    const int left = std::max(own.x, std::min(b.x + b.w / 2 - textWidth / 2, own.right() - textWidth));
+    font::drawText(canvas, shown, left, b.bottom() + 8 * scale, scale, theme::kText);
 }
 
 }  // namespace kez::ui

@@ -28,9 +28,11 @@ public:
     int litLength(int scale) const;
 
     static constexpr int kBarWidth = 18;
-    static constexpr int kTextHeight = 16;
+    static constexpr int kTextHeight = 18;
     // Room left of the bar for its tick marks.
     static constexpr int kTickSpace = 7;
+    // Room above the bar for the half of the top tick's label.
+    static constexpr int kTopSpace = 4;
 
 private:
     Meter meter;

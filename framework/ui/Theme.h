@@ -25,6 +25,6 @@ inline constexpr Color kMeterLit = rgb(0xff, 0x6a, 0x3d);
 inline constexpr Color kGrid = rgb(0x30, 0x34, 0x3b);
 inline constexpr Color kGridMain = rgb(0x4a, 0x50, 0x5a);
 inline constexpr Color kCurve = rgb(0x5c, 0xc8, 0xff);
-inline constexpr Color kCurveDim = rgb(0x4a, 0x5a, 0x66);
+inline constexpr Color kCurveDim = rgb(0x3c, 0x6e, 0x8c);
 
 }  // namespace kez::ui::theme

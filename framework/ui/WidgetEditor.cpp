@@ -23,12 +23,19 @@ WidgetEditor::WidgetEditor(const Plugin& plugin, EditorHost& editorHost, int wid
 {
 }
 
+WidgetEditor::~WidgetEditor()
+{
+    if (dragged != nullptr) edits.endEdit(dragged->parameterIndex());
+}
+
 void WidgetEditor::setScale(int newFactor)
 {
     const int held = heldScale(newFactor);
     if (held == factor) return;
+    // A drag goes on where the pointer is in the resized window.
+    dragLastY = dragLastY * held / factor;
     factor = held;
-    dirty = true;
+    wholeDirty = true;
 }
 
 template <typename Control>
@@ -98,7 +105,7 @@ bool WidgetEditor::showValue(ParameterControl& control, float normalized)
     if (normalized == control.value()) return false;
     const int32_t index = control.parameterIndex();
     control.show(normalized, described.parameterText(index, described.parameter(index).toPlain(normalized)));
-    dirty = true;
+    invalidate(control);
     parameterChanged(index);
     return true;
 }
@@ -114,7 +121,7 @@ void WidgetEditor::setMeter(int32_t index, float value)
 {
     if (index < 0 || static_cast<size_t>(index) >= meterBars.size()) return;
     MeterBar* bar = meterBars[static_cast<size_t>(index)];
-    if (bar != nullptr && bar->show(value)) dirty = true;
+    if (bar != nullptr && bar->show(value)) invalidate(*bar);
 }
 
 ParameterControl* WidgetEditor::controlAt(int x, int y) const
@@ -200,18 +207,39 @@ void WidgetEditor::wheel(int x, int y, float steps, uint32_t modifiers)
     editOnce(*knob, moved);
 }
 
+void WidgetEditor::invalidate(const Widget& widget)
+{
+    for (const Rect& area : dirtyAreas)
+        if (widget.bounds().inside(area)) return;
+    dirtyAreas.push_back(widget.bounds());
+}
+
+// A meter's new reading, many times a second, draws its own bar again
+// rather than the whole picture: each changed area is cleared and every
+// widget that reaches into it drawn there, frames below their contents.
 const Pixels& WidgetEditor::paint()
 {
     if (picture.width != width() || picture.height != height()) {
         picture.resize(width(), height());
-        dirty = true;
+        wholeDirty = true;
     }
-    if (dirty) {
-        Canvas canvas(picture);
+    Canvas canvas(picture);
+    if (wholeDirty) {
+        dirtyAreas.assign(1, Rect{0, 0, baseWidth, baseHeight});
+        wholeDirty = false;
+    }
+    // Each widget is held to its own area, so that nothing it draws can be
+    // left behind where another is drawn again.
+    for (const Rect& area : dirtyAreas) {
+        canvas.setClip(area.scaled(factor));
         canvas.fill(theme::kBackground);
-        for (const auto& widget : all) widget->draw(canvas, factor);
-        dirty = false;
+        for (const auto& widget : all)
+            if (widget->bounds().overlaps(area)) {
+                canvas.setClip(area.intersection(widget->bounds()).scaled(factor));
+                widget->draw(canvas, factor);
+            }
     }
+    dirtyAreas.clear();
     return picture;
 }
 

@@ -22,6 +22,9 @@ class WidgetEditor : public Editor {
 public:
     // `width` and `height` at scale 1.
     WidgetEditor(const Plugin& descriptions, EditorHost& host, int width, int height, int scale);
+    // Ends a drag still open, so that the host never keeps a gesture that
+    // no release will end.
+    ~WidgetEditor() override;
 
     int width() const override { return baseWidth * factor; }
     int height() const override { return baseHeight * factor; }
@@ -36,7 +39,7 @@ public:
     void mouseUp(int x, int y, MouseButton button, uint32_t modifiers) override;
     void wheel(int x, int y, float steps, uint32_t modifiers) override;
 
-    bool needsPaint() const override { return dirty; }
+    bool needsPaint() const override { return wholeDirty || !dirtyAreas.empty(); }
     const Pixels& paint() override;
 
     // What the layout placed, in drawing order, for whoever inspects it.
@@ -66,7 +69,9 @@ protected:
     // The value 0..1 of parameter `index` as shown.
     float value(int32_t index) const;
     const Plugin& plugin() const { return described; }
-    void invalidate() { dirty = true; }
+    // Marks the whole picture, or one widget's area, to be drawn again.
+    void invalidate() { wholeDirty = true; }
+    void invalidate(const Widget& widget);
 
 private:
     template <typename Control>
@@ -88,10 +93,14 @@ private:
     std::vector<MeterBar*> meterBars;         // by meter index, null where none
 
     Pixels picture;
-    bool dirty = true;
+    bool wholeDirty = true;
+    // At scale 1; drawn again with whatever else lies there.
+    std::vector<Rect> dirtyAreas;
 
-    // The knob being dragged, the value the drag has reached (unclamped
-    // steps are kept so small moves add up) and the last pointer row.
+    // The knob being dragged, the value the drag has reached and the last
+    // pointer row. The drag keeps its own value rather than reading the
+    // knob's, which the host may set meanwhile (rounded, say): otherwise
+    // moves smaller than the rounding would never add up.
     Knob* dragged = nullptr;
     float dragValue = 0.0f;
     int dragLastY = 0;
