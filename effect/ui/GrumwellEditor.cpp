@@ -90,12 +90,12 @@ void GrumwellEditor::updateResponse()
     invalidate(*curve);
 }
 
-void GrumwellEditor::setSampleRate(float newRate)
+void GrumwellEditor::setSampleRate(double hostRate)
 {
-    if (!(newRate >= static_cast<float>(kez::Plugin::kMinSampleRate) &&
-          newRate <= static_cast<float>(kez::Plugin::kMaxSampleRate)) ||
-        newRate == rate)
-        return;
+    if (!(hostRate >= kez::Plugin::kMinSampleRate && hostRate <= kez::Plugin::kMaxSampleRate)) return;
+    // The effect runs at the rate as a float; so is the curve drawn.
+    const float newRate = static_cast<float>(hostRate);
+    if (newRate == rate) return;
     rate = newRate;
     updateResponse();
 }

@@ -26,7 +26,7 @@ public:
 
     // The rate the response curve is drawn for. The editor cannot learn the
     // host's rate by itself, so it assumes the common 48 kHz until told.
-    void setSampleRate(float rate);
+    void setSampleRate(double rate) override;
     float sampleRate() const { return rate; }
     const LowPassResponse& response() const { return lowPass; }
     const kez::ui::CurveView& responseCurve() const { return *curve; }

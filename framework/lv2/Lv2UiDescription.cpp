@@ -16,7 +16,7 @@ std::string uiDescription(const Plugin& plugin, const BundleInfo& bundle)
     // A host without a window to embed in shows a window of the UI's own;
     // options are keyed by URIDs, so reading them takes the map.
     out += "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , ui:noUserResize , urid:map , opts:options ;\n";
-    out += "    opts:supportedOption ui:scaleFactor ;\n";
+    out += "    opts:supportedOption ui:scaleFactor , param:sampleRate ;\n";
     out += "    lv2:extensionData ui:idleInterface , ui:showInterface";
     // Hosts send a UI the output ports it names here, so the meters move.
     for (uint32_t m = 0; m < ports.numMeters; ++m) {

@@ -53,6 +53,10 @@ public:
     // Neither calls back into EditorHost.
     virtual void setParameter(int32_t index, float normalized) = 0;
     virtual void setMeter(int32_t index, float value) = 0;
+    // From the host, when it tells: the rate the plug-in runs at, for what
+    // the editor draws that depends on it. Until then an editor assumes a
+    // common rate. A rate the plug-in would refuse is ignored.
+    virtual void setSampleRate(double rate) = 0;
 
     // From the window, in pixels of the window. `timeMs` is the event's
     // time stamp (any origin, wrapping allowed): two presses of the left

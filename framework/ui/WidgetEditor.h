@@ -33,6 +33,9 @@ public:
 
     void setParameter(int32_t index, float normalized) override;
     void setMeter(int32_t index, float value) override;
+    // Widgets draw nothing that depends on the rate; a layout that does
+    // overrides this.
+    void setSampleRate(double) override {}
 
     void mouseDown(int x, int y, MouseButton button, uint32_t modifiers, uint32_t timeMs) override;
     void mouseMove(int x, int y, uint32_t modifiers) override;

@@ -40,6 +40,7 @@ public:
         ++valueCalls;
     }
     void setMeter(int32_t index, float value) override { meters[index] = value; }
+    void setSampleRate(double) override {}
     void mouseDown(int, int, kez::ui::MouseButton, uint32_t, uint32_t) override {}
     void mouseMove(int, int, uint32_t) override {}
     void mouseUp(int, int, kez::ui::MouseButton, uint32_t) override {}

@@ -24,6 +24,7 @@ std::unique_ptr<Ui> Ui::create(LV2UI_Write_Function write, LV2UI_Controller cont
         if (!descriptions) return nullptr;
         std::unique_ptr<Ui> ui(new Ui(std::move(descriptions), features, write, controller));
         ui->editor = ui::createEditor(*ui->descriptions, ui->bridge, features.scale);
+        if (features.sampleRate > 0.0) ui->editor->setSampleRate(features.sampleRate);
         ui->bridge.setEditor(ui->editor.get());
         // Without a window to embed in, the window opens when the host
         // shows it.

@@ -2,6 +2,7 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
 #include <lv2/urid/urid.h>
 
 #include <cstring>
@@ -30,11 +31,13 @@ bool numberOf(const LV2_Options_Option& option, LV2_URID_Map& map, double& numbe
 void readOptions(const LV2_Options_Option* options, LV2_URID_Map& map, UiFeatures& out)
 {
     const LV2_URID scaleFactor = map.map(map.handle, LV2_UI__scaleFactor);
+    const LV2_URID sampleRate = map.map(map.handle, LV2_PARAMETERS__sampleRate);
     for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
         if (o->context != LV2_OPTIONS_INSTANCE) continue;
         double number = 0.0;
         if (!numberOf(*o, map, number)) continue;
         if (o->key == scaleFactor) out.scale = number >= 1.5 ? 2 : 1;
+        if (o->key == sampleRate) out.sampleRate = number;
     }
 }
 

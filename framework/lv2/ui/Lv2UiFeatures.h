@@ -15,6 +15,8 @@ struct UiFeatures {
     const LV2UI_Touch* touch = nullptr;
     // 1 or 2: a host's display scale of 1.5 and above draws at 2.
     int scale = 1;
+    // The plug-in's sample rate, 0 when the host does not say.
+    double sampleRate = 0.0;
 };
 
 UiFeatures readUiFeatures(const LV2_Feature* const* features);

@@ -57,6 +57,7 @@ public:
     void setScale(int) override {}
     void setParameter(int32_t index, float normalized) override { calls.push_back({false, index, normalized}); }
     void setMeter(int32_t index, float value) override { calls.push_back({true, index, value}); }
+    void setSampleRate(double) override {}
     void mouseDown(int, int, kez::ui::MouseButton, uint32_t, uint32_t) override {}
     void mouseMove(int, int, uint32_t) override {}
     void mouseUp(int, int, kez::ui::MouseButton, uint32_t) override {}

@@ -69,7 +69,9 @@ TEST(Lv2UiFeatures, TheScaleIsOneOrTwo)
             SCOPED_TRACE(std::to_string(c.scaleFactor) + (asDouble ? " as double" : " as float"));
             Options options(c.scaleFactor, asDouble);
             const LV2_Feature* features[] = {&options.urids.feature, &options.feature, nullptr};
-            EXPECT_EQ(kez::lv2::readUiFeatures(features).scale, c.scale);
+            const kez::lv2::UiFeatures read = kez::lv2::readUiFeatures(features);
+            EXPECT_EQ(read.scale, c.scale);
+            EXPECT_EQ(read.sampleRate, 48000.0);
         }
 }
 
@@ -84,6 +86,7 @@ TEST(Lv2UiFeatures, OptionsNeedTheMapAndNothingIsRequired)
     EXPECT_EQ(none.resize, nullptr);
     EXPECT_EQ(none.touch, nullptr);
     EXPECT_EQ(none.scale, 1);
+    EXPECT_EQ(none.sampleRate, 0.0);
 }
 
 TEST(Lv2UiFeatures, TheParentResizeAndTouchAreTakenAsGiven)

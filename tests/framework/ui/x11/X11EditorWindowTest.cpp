@@ -37,6 +37,7 @@ public:
         dirty = true;
     }
     void setMeter(int32_t, float) override {}
+    void setSampleRate(double) override {}
     void mouseDown(int x, int y, MouseButton button, uint32_t modifiers, uint32_t) override
     {
         events.push_back("down " + std::to_string(x) + "," + std::to_string(y) + " " + name(button) + " " +
