@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestEffect.h"
+#include "host/DisplayVariable.h"
 #include "ui/Editor.h"
 #include "vst3/Vst3Controller.h"
 #include "vst3/Vst3Parameters.h"
@@ -125,31 +126,6 @@ public:
     int references = 1;
     int resizes = 0;
     int registrations = 0;
-};
-
-// $DISPLAY as a test wants it, and as it was again afterwards.
-class DisplayVariable {
-public:
-    explicit DisplayVariable(const char* value)
-    {
-        if (const char* was = std::getenv("DISPLAY"); was != nullptr) saved = was;
-        if (value != nullptr)
-            setenv("DISPLAY", value, 1);
-        else
-            unsetenv("DISPLAY");
-    }
-    ~DisplayVariable()
-    {
-        if (saved)
-            setenv("DISPLAY", saved->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-    DisplayVariable(const DisplayVariable&) = delete;
-    DisplayVariable& operator=(const DisplayVariable&) = delete;
-
-private:
-    std::optional<std::string> saved;
 };
 
 // The controller's reference count as it stands, read by a pair of calls.

@@ -6,34 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "DisplayVariable.h"
 #include "Vst3Fixture.h"
 
 namespace vst3test {
 namespace {
-
-class DisplayVariable {
-public:
-    explicit DisplayVariable(const char* value)
-    {
-        if (const char* was = std::getenv("DISPLAY"); was != nullptr) saved = was;
-        if (value != nullptr)
-            setenv("DISPLAY", value, 1);
-        else
-            unsetenv("DISPLAY");
-    }
-    ~DisplayVariable()
-    {
-        if (saved)
-            setenv("DISPLAY", saved->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-    DisplayVariable(const DisplayVariable&) = delete;
-    DisplayVariable& operator=(const DisplayVariable&) = delete;
-
-private:
-    std::optional<std::string> saved;
-};
 
 TEST(Vst3View, NoViewWithoutADisplayAndNoneButTheEditor)
 {

@@ -19,6 +19,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "X11Pointer.h"
+
 namespace vst3test {
 namespace {
 
@@ -121,30 +123,6 @@ protected:
         XSync(display, False);
     }
 
-    void send(::Window window, int type, unsigned int state, int x, int y, Time time)
-    {
-        XEvent event{};
-        event.type = type;
-        if (type == MotionNotify) {
-            event.xmotion.window = window;
-            event.xmotion.state = state;
-            event.xmotion.x = x;
-            event.xmotion.y = y;
-            event.xmotion.time = time;
-            event.xmotion.same_screen = True;
-        } else {
-            event.xbutton.window = window;
-            event.xbutton.button = Button1;
-            event.xbutton.state = state;
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-            event.xbutton.time = time;
-            event.xbutton.same_screen = True;
-        }
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XSync(display, False);
-    }
-
     // The twin, showing what the controller holds.
     std::unique_ptr<kez::ui::Editor> twinOf(const Instance& fx, int scale)
     {
@@ -243,10 +221,10 @@ TEST_F(Vst3EditorView, ShowsTheEditorFollowsTheHostAndSendsTheUsersEdits)
     uint32_t id = 0;
     ASSERT_TRUE(findKnob(fx, *twin, x, y, id)) << "no knob to drag";
     const double before = paramNormalized(fx, id);
-    send(shown[0], ButtonPress, 0, x, y, 1000);
-    send(shown[0], MotionNotify, Button1Mask, x, y - 20, 1010);
-    send(shown[0], MotionNotify, Button1Mask, x, y - 40, 1020);
-    send(shown[0], ButtonRelease, Button1Mask, x, y - 40, 1030);
+    sendPointerEvent(display, shown[0], ButtonPress, Button1, 0, x, y, 1000);
+    sendPointerEvent(display, shown[0], MotionNotify, Button1, Button1Mask, x, y - 20, 1010);
+    sendPointerEvent(display, shown[0], MotionNotify, Button1, Button1Mask, x, y - 40, 1020);
+    sendPointerEvent(display, shown[0], ButtonRelease, Button1, Button1Mask, x, y - 40, 1030);
     settle();
     const std::vector<HostEdit>& edits = fx.handler.edits;
     ASSERT_GE(edits.size(), 3u);

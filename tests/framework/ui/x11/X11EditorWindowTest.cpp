@@ -5,6 +5,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "host/DisplayVariable.h"
+#include "host/X11Pointer.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,28 +120,6 @@ protected:
         return pixels;
     }
 
-    void send(unsigned long window, int type, unsigned int button, unsigned int state, int x, int y)
-    {
-        XEvent event{};
-        if (type == MotionNotify) {
-            event.xmotion = XMotionEvent{};
-            event.xmotion.type = MotionNotify;
-            event.xmotion.window = window;
-            event.xmotion.x = x;
-            event.xmotion.y = y;
-            event.xmotion.state = state;
-        } else {
-            event.xbutton.type = type;
-            event.xbutton.window = window;
-            event.xbutton.button = button;
-            event.xbutton.state = state;
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-        }
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XSync(display, False);
-    }
-
     Display* display = nullptr;
     ::Window parent = 0;
     PatternEditor editor;
@@ -178,13 +159,13 @@ TEST_F(X11EditorWindowTest, PassesMouseEventsOnInWindowCoordinates)
     auto window = X11EditorWindow::open(editor, parent);
     ASSERT_NE(window, nullptr);
     const unsigned long id = window->window();
-    send(id, ButtonPress, Button1, 0, 10, 20);
-    send(id, MotionNotify, 0, Button1Mask | ShiftMask, 12, 5);
-    send(id, ButtonRelease, Button1, Button1Mask, 12, 5);
-    send(id, ButtonPress, Button3, ControlMask, 30, 40);
-    send(id, ButtonPress, 4, 0, 50, 60);
-    send(id, ButtonPress, 5, ShiftMask, 50, 60);
-    send(id, ButtonPress, 6, 0, 50, 60);  // sideways wheel: nothing
+    sendPointerEvent(display, id, ButtonPress, Button1, 0, 10, 20);
+    sendPointerEvent(display, id, MotionNotify, 0, Button1Mask | ShiftMask, 12, 5);
+    sendPointerEvent(display, id, ButtonRelease, Button1, Button1Mask, 12, 5);
+    sendPointerEvent(display, id, ButtonPress, Button3, ControlMask, 30, 40);
+    sendPointerEvent(display, id, ButtonPress, 4, 0, 50, 60);
+    sendPointerEvent(display, id, ButtonPress, 5, ShiftMask, 50, 60);
+    sendPointerEvent(display, id, ButtonPress, 6, 0, 50, 60);  // sideways wheel: nothing
     window->handleEvents();
     const std::vector<std::string> expected = {
         "down 10,20 left 0", "move 12,5 1", "up 12,5 left", "down 30,40 right 2", "wheel 50,60 1 0",
@@ -249,17 +230,14 @@ TEST_F(X11EditorWindowTest, TopLevelWindowShowsOnRequestAndReportsItsClosing)
 
 TEST(X11EditorWindowWithoutDisplay, NothingOpensWhereThereIsNoDisplay)
 {
-    const std::string saved = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
     PatternEditor editor;
-    unsetenv("DISPLAY");
-    EXPECT_FALSE(X11EditorWindow::available());
+    {
+        DisplayVariable none(nullptr);
+        EXPECT_FALSE(X11EditorWindow::available());
+        EXPECT_EQ(X11EditorWindow::open(editor, 0), nullptr);
+    }
+    DisplayVariable unanswered(":4095");  // a display no server answers for
     EXPECT_EQ(X11EditorWindow::open(editor, 0), nullptr);
-    setenv("DISPLAY", ":4095", 1);  // a display no server answers for
-    EXPECT_EQ(X11EditorWindow::open(editor, 0), nullptr);
-    if (saved.empty())
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", saved.c_str(), 1);
 }
 
 }  // namespace
