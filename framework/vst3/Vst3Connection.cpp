@@ -18,6 +18,12 @@ tresult Connection::disconnect(IConnectionPoint* other)
     return kResultOk;
 }
 
+tresult Connection::send(IMessage* message)
+{
+    if (message == nullptr) return kInvalidArgument;
+    return peer != nullptr ? peer->notify(message) : kResultFalse;
+}
+
 void Connection::drop()
 {
     if (peer == nullptr) return;

@@ -19,6 +19,8 @@ public:
     // Lets go of the peer, as terminate does with every host interface.
     void drop();
     bool connected() const { return peer != nullptr; }
+    // Hands `message` to the peer; kResultFalse without one.
+    tresult send(IMessage* message);
 
 private:
     IConnectionPoint* peer = nullptr;

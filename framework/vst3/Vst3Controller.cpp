@@ -15,6 +15,7 @@
 #include "../Parameter.h"
 #include "../ui/x11/X11EditorWindow.h"
 #include "Vst3Parameters.h"
+#include "Vst3RateMessage.h"
 #include "Vst3StateStream.h"
 #include "Vst3Text.h"
 #include "Vst3View.h"
@@ -287,6 +288,17 @@ tresult Controller::connect(IConnectionPoint* other) { return connection.connect
 
 tresult Controller::disconnect(IConnectionPoint* other) { return connection.disconnect(other); }
 
-tresult Controller::notify(IMessage* message) { return message == nullptr ? kInvalidArgument : kResultFalse; }
+// Only the processor's rate is taken, and only one the plug-in would run at.
+// The views pick it up on their own thread at their next refresh: this may
+// come on another.
+tresult Controller::notify(IMessage* message)
+{
+    if (message == nullptr) return kInvalidArgument;
+    const std::optional<double> rate = sampleRateIn(message);
+    if (!rate || !std::isfinite(*rate) || *rate < Plugin::kMinSampleRate || *rate > Plugin::kMaxSampleRate)
+        return kResultFalse;
+    processorRate.store(*rate, std::memory_order_relaxed);
+    return kResultOk;
+}
 
 }  // namespace kez::vst3

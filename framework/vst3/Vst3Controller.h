@@ -2,7 +2,8 @@
 // programs, kept in a view of the plug-in's values that follows what the
 // host sets and is rebuilt from the processor's state; the root unit and its
 // program list; the meters' last values the host passed on from the
-// processor; and the editor views that show all of it.
+// processor, and the rate the processor runs at; and the editor views that
+// show all of it.
 #pragma once
 
 #include <atomic>
@@ -71,6 +72,8 @@ public:
     const Plugin& descriptions() const { return *view; }
     // A meter's last value, in its own unit.
     float meterReading(int32_t meter) const;
+    // The rate the processor last said it runs at; 0 before it has.
+    double processorSampleRate() const { return processorRate.load(std::memory_order_relaxed); }
     // A view lists itself while it lives; throws std::bad_alloc.
     void addView(View* shown);
     void removeView(View* shown);
@@ -93,6 +96,9 @@ private:
     std::unique_ptr<Plugin> view;
     // Normalized, per meter: what the host last passed on.
     std::unique_ptr<std::atomic<double>[]> meterValues;
+    // Written by notify, which a host may call on whatever thread the
+    // processor's set-up runs on; the views read it on the UI thread.
+    std::atomic<double> processorRate{0.0};
     RefCount references;
     Connection connection;
     IComponentHandler* componentHandler = nullptr;

@@ -183,8 +183,23 @@ protected:
     ~IUnitInfo() = default;
 };
 
-class IAttributeList;
+// The host's typed values under text keys, carried by a message.
+class IAttributeList : public FUnknown {
+public:
+    virtual tresult setInt(const char* key, int64_t value) = 0;  // slot 3
+    virtual tresult getInt(const char* key, int64_t& value) = 0;
+    virtual tresult setFloat(const char* key, double value) = 0;
+    virtual tresult getFloat(const char* key, double& value) = 0;
+    virtual tresult setString(const char* key, const char16* text) = 0;
+    virtual tresult getString(const char* key, char16* text, uint32_t sizeInBytes) = 0;
+    virtual tresult setBinary(const char* key, const void* data, uint32_t sizeInBytes) = 0;
+    virtual tresult getBinary(const char* key, const void*& data, uint32_t& sizeInBytes) = 0;  // slot 10
 
+protected:
+    ~IAttributeList() = default;
+};
+
+// The host's, made through IHostApplication::createInstance.
 class IMessage : public FUnknown {
 public:
     virtual const char* getMessageID() = 0;  // slot 3
@@ -203,6 +218,18 @@ public:
 
 protected:
     ~IConnectionPoint() = default;
+};
+
+// The context a host passes to initialize. Messages between processor and
+// controller are the host's objects, made here: the IMessage identifier
+// goes in as both class and interface. Both identifiers are 16 raw bytes.
+class IHostApplication : public FUnknown {
+public:
+    virtual tresult getName(char16* name) = 0;  // slot 3; String128
+    virtual tresult createInstance(const char* classId, const char* iid, void** object) = 0;
+
+protected:
+    ~IHostApplication() = default;
 };
 
 // The editor, as the plug-in offers it; every call comes on the host's UI

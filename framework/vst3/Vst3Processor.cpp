@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Vst3ClassIdentity.h"
+#include "Vst3RateMessage.h"
 #include "Vst3StateStream.h"
 #include "Vst3Text.h"
 
@@ -33,6 +34,12 @@ bool Processor::supports(const Plugin& plugin)
 
 Processor::Processor(std::unique_ptr<Plugin> owned) : plugin(std::move(owned)) {}
 
+// For a host that never called terminate.
+Processor::~Processor()
+{
+    if (hostApplication != nullptr) hostApplication->release();
+}
+
 tresult Processor::queryInterface(const char* iid, void** object)
 {
     if (object == nullptr) return kInvalidArgument;
@@ -55,13 +62,26 @@ uint32_t Processor::release()
     return left;
 }
 
-// The host context offers nothing the processor needs, so none is held, and
-// a second initialize changes nothing.
-tresult Processor::initialize(FUnknown*) { return kResultOk; }
+// Only the host application is kept from the context; a context without one
+// just means the controller is never told the rate. A second initialize
+// changes nothing.
+tresult Processor::initialize(FUnknown* context)
+{
+    if (context == nullptr || hostApplication != nullptr) return kResultOk;
+    void* found = nullptr;
+    if (context->queryInterface(kIHostApplicationIid.bytes, &found) == kResultOk)
+        hostApplication = static_cast<IHostApplication*>(found);
+    return kResultOk;
+}
 
 tresult Processor::terminate()
 {
     connection.drop();
+    if (hostApplication != nullptr) {
+        IHostApplication* const leaving = hostApplication;
+        hostApplication = nullptr;
+        leaving->release();
+    }
     return kResultOk;
 }
 
@@ -177,12 +197,15 @@ uint32_t Processor::getLatencySamples()
 
 // Like the sample rate and block size opcodes of the other formats, this only
 // stores: the next activation or block prepares the effect. A rate the effect
-// cannot work at is refused and the previous one stays.
+// cannot work at is refused and the previous one stays. An accepted one goes
+// on to the controller: hosts call this off the audio thread.
 tresult Processor::setupProcessing(ProcessSetup& setup)
 {
     if (setup.symbolicSampleSize != kSample32 || active) return kResultFalse;
     if (!plugin->setSampleRate(setup.sampleRate)) return kInvalidArgument;
     if (setup.maxSamplesPerBlock > 0) plugin->setMaxBlockSize(setup.maxSamplesPerBlock);
+    rateSetUp = true;
+    sendSampleRate(hostApplication, connection, plugin->sampleRate());
     return kResultOk;
 }
 
@@ -195,12 +218,18 @@ uint32_t Processor::getTailSamples()
     return plugin->tailSize > 1 ? static_cast<uint32_t>(plugin->tailSize) : kNoTail;
 }
 
-tresult Processor::connect(IConnectionPoint* other) { return connection.connect(other); }
+// A host may set the rate up before it connects the two sides.
+tresult Processor::connect(IConnectionPoint* other)
+{
+    const tresult result = connection.connect(other);
+    if (result == kResultOk && rateSetUp) sendSampleRate(hostApplication, connection, plugin->sampleRate());
+    return result;
+}
 
 tresult Processor::disconnect(IConnectionPoint* other) { return connection.disconnect(other); }
 
-// Both sides learn everything through the host (the controller from the
-// processor's state), so no message carries anything for us.
+// Both sides learn everything else through the host (the controller from the
+// processor's state), so no message carries anything for the processor.
 tresult Processor::notify(IMessage* message) { return message == nullptr ? kInvalidArgument : kResultFalse; }
 
 }  // namespace kez::vst3

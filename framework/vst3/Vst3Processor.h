@@ -57,7 +57,7 @@ public:
 
 private:
     explicit Processor(std::unique_ptr<Plugin> owned);
-    ~Processor() = default;
+    ~Processor();
 
     int32_t channelCount(int32_t direction) const;
     // The host's block translated into the framework's hand-off, inside the
@@ -72,6 +72,11 @@ private:
     std::unique_ptr<Plugin> plugin;
     RefCount references;
     Connection connection;
+    // The host context's, held from initialize to terminate, to make the
+    // messages that tell the controller the rate.
+    IHostApplication* hostApplication = nullptr;
+    // Whether the host has set up a rate the controller can be told.
+    bool rateSetUp = false;
     bool active = false;
     bool busActive[2] = {true, true};  // input, output
 };

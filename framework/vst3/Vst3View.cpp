@@ -193,8 +193,8 @@ void View::onFDIsSet(FileDescriptor)
     }
 }
 
-// The values the host set since the last tick, the meter's new reading, and
-// whatever the window has pending.
+// The values the host set since the last tick, the meter's new reading, a
+// new rate, and whatever the window has pending.
 void View::onTimer()
 {
     try {
@@ -223,6 +223,16 @@ void View::showControllerValues()
         core->setMeter(m, value);
         shown = value;
     }
+    showProcessorRate();
+}
+
+// Until the processor tells a rate, the editor keeps the one it assumes.
+void View::showProcessorRate()
+{
+    const double rate = controller.processorSampleRate();
+    if (rate == 0.0 || rate == shownRate) return;
+    core->setSampleRate(rate);
+    shownRate = rate;
 }
 
 void View::noteShown(int32_t index)
@@ -241,6 +251,7 @@ ui::Editor& View::editor()
     if (core == nullptr) {
         core = ui::createEditor(controller.descriptions(), *this, scale);
         size = ViewRect{0, 0, core->width(), core->height()};
+        showProcessorRate();
     }
     return *core;
 }

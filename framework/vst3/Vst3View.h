@@ -57,8 +57,8 @@ public:
     void onFDIsSet(FileDescriptor fd) override;
     void onTimer() override;
 
-    // The controller's values or meters changed: the editor shows them from
-    // its next paint on. Never calls back into the host.
+    // The controller's values, meters or rate changed: the editor shows them
+    // from its next paint on. Never calls back into the host.
     void showControllerValues();
     // The editor made parameter `index` what the controller now holds.
     void noteShown(int32_t index);
@@ -79,6 +79,8 @@ private:
     void listen();
     // Stops listening and closes the window; nothing when not attached.
     void detach();
+    // The controller's rate, when it is new to the editor.
+    void showProcessorRate();
     // Whether `rect` has the editor's size.
     bool fits(const ViewRect& rect) const;
 
@@ -96,6 +98,8 @@ private:
     // before anything was.
     std::vector<float> shownValues;
     std::vector<float> shownMeters;
+    // The processor's rate the editor was last given; 0 before any.
+    double shownRate = 0.0;
 };
 
 }  // namespace kez::vst3

@@ -1,7 +1,7 @@
 // The VST 3 editor view around a recording editor, without any display:
 // what a host learns before it attaches, the fixed size and the scale, the
-// values that travel between host, controller and editor, and who holds
-// whom. Showing the view in a real window is the module's test
+// values that travel between host, controller and editor, the processor's
+// rate that reaches the editor, and who holds whom. Showing the view in a real window is the module's test
 // (tests/vst3/Vst3ViewTest.cpp).
 #include <gtest/gtest.h>
 
@@ -15,9 +15,11 @@
 
 #include "TestEffect.h"
 #include "host/DisplayVariable.h"
+#include "host/Vst3HostObjects.h"
 #include "ui/Editor.h"
 #include "vst3/Vst3Controller.h"
 #include "vst3/Vst3Parameters.h"
+#include "vst3/Vst3Processor.h"
 #include "vst3/Vst3View.h"
 
 namespace {
@@ -41,7 +43,7 @@ public:
         ++valueCalls;
     }
     void setMeter(int32_t index, float value) override { meters[index] = value; }
-    void setSampleRate(double) override {}
+    void setSampleRate(double rate) override { rates.push_back(rate); }
     void mouseDown(int, int, kez::ui::MouseButton, uint32_t, uint32_t) override {}
     void mouseMove(int, int, uint32_t) override {}
     void mouseUp(int, int, kez::ui::MouseButton, uint32_t) override {}
@@ -54,6 +56,7 @@ public:
     std::map<int32_t, float> values;
     std::map<int32_t, float> meters;
     int valueCalls = 0;
+    std::vector<double> rates;
     kez::ui::Pixels picture;
 };
 
@@ -329,6 +332,172 @@ TEST(Vst3View, AViewKeepsItsControllerAlive)
     madeEditors.back()->host.performEdit(kez::test::kGain, 0.5f);
     EXPECT_EQ(controller->getParamNormalized(kez::test::kGain), 0.5) << "no component handler, still taken";
     EXPECT_EQ(view->release(), 0u);
+}
+
+// The processor and the controller as a host links them, through the
+// host's application context and its proxies, with a view of the
+// controller's editor.
+struct RateFixture : ViewFixture {
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        processor = Processor::create(std::make_unique<TestEffect>(EffectOptions{}));
+    }
+    void TearDown() override
+    {
+        processor->terminate();
+        EXPECT_EQ(processor->release(), 0u);
+        EXPECT_EQ(context.references, 1) << "the context was given back";
+        for (const auto& message : context.messages) EXPECT_EQ(message->references, 0) << "every message was";
+        ViewFixture::TearDown();
+    }
+    FUnknown* hostContext() { return reinterpret_cast<FUnknown*>(&context); }
+    void connect()
+    {
+        toController.target = static_cast<IConnectionPoint*>(controller);
+        toProcessor.target = static_cast<IConnectionPoint*>(processor);
+        ASSERT_EQ(processor->connect(reinterpret_cast<IConnectionPoint*>(&toController)), kResultOk);
+        ASSERT_EQ(controller->connect(reinterpret_cast<IConnectionPoint*>(&toProcessor)), kResultOk);
+    }
+    tresult setUp(double rate)
+    {
+        ProcessSetup setup{kRealtime, kSample32, 512, rate};
+        return processor->setupProcessing(setup);
+    }
+    // A new view's editor, made the way getSize makes it.
+    RecordingEditor& editorOf(View* view)
+    {
+        ViewRect size{};
+        EXPECT_EQ(view->getSize(&size), kResultOk);
+        return *madeEditors.back();
+    }
+
+    vst3host::HostApplication context;
+    vst3host::ConnectionProxy toController, toProcessor;
+    Processor* processor = nullptr;
+};
+
+// An editor draws for the rate the processor was set up at: a new one from
+// the start, one already shown from its next refresh, and each rate once.
+TEST_F(RateFixture, TheEditorDrawsForTheProcessorsRate)
+{
+    ASSERT_EQ(processor->initialize(hostContext()), kResultOk);
+    connect();
+    View* before = View::create(*controller);
+    RecordingEditor& early = editorOf(before);
+    EXPECT_TRUE(early.rates.empty()) << "no rate told yet: the editor keeps its own";
+
+    ASSERT_EQ(setUp(44100.0), kResultOk);
+    ASSERT_EQ(context.messages.size(), 1u);
+    EXPECT_EQ(toController.answers, std::vector<tresult>{kResultOk});
+    EXPECT_EQ(controller->processorSampleRate(), 44100.0);
+    EXPECT_TRUE(early.rates.empty()) << "only the view's own refresh touches the editor";
+    before->showControllerValues();
+    EXPECT_EQ(early.rates, std::vector<double>{44100.0});
+    before->showControllerValues();
+    EXPECT_EQ(early.rates, std::vector<double>{44100.0}) << "told once";
+
+    View* after = View::create(*controller);
+    EXPECT_EQ(editorOf(after).rates, std::vector<double>{44100.0});
+
+    ASSERT_EQ(setUp(96000.0), kResultOk);
+    EXPECT_EQ(setUp(500.0), kInvalidArgument) << "refused by the plug-in: nothing is sent";
+    EXPECT_EQ(context.messages.size(), 2u);
+    ASSERT_EQ(controller->setParamNormalized(kez::test::kGain, 0.5), kResultOk);
+    EXPECT_EQ(early.rates, (std::vector<double>{44100.0, 96000.0}));
+    before->release();
+    after->release();
+}
+
+// A host may set the processor up before it connects the two sides; the
+// rate goes over once they are.
+TEST_F(RateFixture, ARateSetUpBeforeConnectingGoesOverOnConnect)
+{
+    ASSERT_EQ(processor->initialize(hostContext()), kResultOk);
+    ASSERT_EQ(setUp(88200.0), kResultOk);
+    EXPECT_TRUE(context.messages.empty()) << "no peer, no message";
+    connect();
+    EXPECT_EQ(context.messages.size(), 1u);
+    EXPECT_EQ(controller->processorSampleRate(), 88200.0);
+}
+
+// Only the sample-rate message, with a rate the plug-in would run at,
+// changes the controller's rate.
+TEST_F(RateFixture, TheControllerTakesOnlyARateThePluginWouldRunAt)
+{
+    ASSERT_EQ(processor->initialize(hostContext()), kResultOk);
+    connect();
+    ASSERT_EQ(setUp(48000.0), kResultOk);
+    View* view = View::create(*controller);
+    RecordingEditor& editor = editorOf(view);
+    const struct {
+        const char* id;
+        const char* key;
+        double rate;
+    } refused[] = {
+        {"kez.sampleRate", "rate", 500.0},
+        {"kez.sampleRate", "rate", 2000000.0},
+        {"kez.sampleRate", "rate", std::nan("")},
+        {"kez.sampleRate", "rate", INFINITY},
+        {"kez.sampleRate", "rate", 0.0},
+        {"kez.sampleRate", "rates", 44100.0},
+        {"kez.sampleRates", "rate", 44100.0},
+        {"other", "rate", 44100.0},
+        {nullptr, "rate", 44100.0},
+    };
+    for (const auto& r : refused) {
+        vst3host::HostMessage message(r.id, r.key, r.rate);
+        EXPECT_EQ(controller->notify(reinterpret_cast<IMessage*>(&message)), kResultFalse)
+            << (r.id ? r.id : "null") << " " << r.key << " " << r.rate;
+        EXPECT_EQ(controller->processorSampleRate(), 48000.0);
+    }
+    vst3host::HostMessage bare("kez.sampleRate", "rate", 44100.0);
+    bare.offersAttributes = false;
+    EXPECT_EQ(controller->notify(reinterpret_cast<IMessage*>(&bare)), kResultFalse);
+    EXPECT_EQ(controller->notify(nullptr), kInvalidArgument);
+    view->showControllerValues();
+    EXPECT_EQ(editor.rates, std::vector<double>{48000.0});
+
+    vst3host::HostMessage edge("kez.sampleRate", "rate", kez::Plugin::kMaxSampleRate);
+    EXPECT_EQ(controller->notify(reinterpret_cast<IMessage*>(&edge)), kResultOk);
+    view->showControllerValues();
+    EXPECT_EQ(editor.rates, (std::vector<double>{48000.0, kez::Plugin::kMaxSampleRate}));
+    view->release();
+}
+
+// Whatever part of the way is missing, the set-up succeeds, nothing is
+// sent, and the controller keeps no rate.
+TEST_F(RateFixture, AHostThatCannotCarryTheRateLosesNothingElse)
+{
+    const struct {
+        const char* host;
+        bool answersApplication, makesMessages, messagesHaveAttributes, withContext;
+    } hosts[] = {
+        {"no IHostApplication", false, true, true, true},
+        {"createInstance fails", true, false, true, true},
+        {"messages without attributes", true, true, false, true},
+        {"no context", true, true, true, false},
+    };
+    for (const auto& h : hosts) {
+        SCOPED_TRACE(h.host);
+        context.answersApplication = h.answersApplication;
+        context.makesMessages = h.makesMessages;
+        context.messagesHaveAttributes = h.messagesHaveAttributes;
+        Processor* alone = Processor::create(std::make_unique<TestEffect>(EffectOptions{}));
+        EXPECT_EQ(alone->initialize(h.withContext ? hostContext() : nullptr), kResultOk);
+        vst3host::ConnectionProxy proxy;
+        proxy.target = static_cast<IConnectionPoint*>(controller);
+        ASSERT_EQ(alone->connect(reinterpret_cast<IConnectionPoint*>(&proxy)), kResultOk);
+        ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+        EXPECT_EQ(alone->setupProcessing(setup), kResultOk);
+        EXPECT_EQ(alone->setActive(1), kResultOk);
+        EXPECT_TRUE(proxy.answers.empty());
+        EXPECT_EQ(controller->processorSampleRate(), 0.0);
+        EXPECT_EQ(alone->setActive(0), kResultOk);
+        EXPECT_EQ(alone->release(), 0u) << "no terminate: the destructor gives everything back";
+        EXPECT_EQ(proxy.references, 1);
+        EXPECT_EQ(context.references, 1);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What a VST 3 host hands to a plug-in: a state stream, the block's
-// parameter changes, a component handler, its application context and the
-// proxies it connects processor and controller through. Each is a plain
+// parameter changes, a component handler, its application context with the
+// messages it makes, and the proxies it connects processor and controller
+// through. Each is a plain
 // record whose first word points to its table of functions, as the
 // interface requires, so none of it depends on the plug-in's declarations.
 // They count references but never delete themselves: the test owns them and
@@ -10,6 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Vst3Slots.h"
@@ -269,7 +273,115 @@ struct HostComponentHandler {
                                   restart};
 };
 
-// The context passed to initialize.
+// A message's values. Numbers only: text and binary values are refused.
+struct HostAttributeList {
+    struct Table {
+        tresult (*queryInterface)(HostAttributeList*, const char*, void**);
+        uint32_t (*addRef)(HostAttributeList*);
+        uint32_t (*release)(HostAttributeList*);
+        tresult (*setInt)(HostAttributeList*, const char*, int64_t);
+        tresult (*getInt)(HostAttributeList*, const char*, int64_t*);
+        tresult (*setFloat)(HostAttributeList*, const char*, double);
+        tresult (*getFloat)(HostAttributeList*, const char*, double*);
+        tresult (*setString)(HostAttributeList*, const char*, const char16_t*);
+        tresult (*getString)(HostAttributeList*, const char*, char16_t*, uint32_t);
+        tresult (*setBinary)(HostAttributeList*, const char*, const void*, uint32_t);
+        tresult (*getBinary)(HostAttributeList*, const char*, const void**, uint32_t*);
+    };
+
+    const Table* table = &kTable;
+    std::map<std::string, int64_t> ints;
+    std::map<std::string, double> floats;
+    int references = 1;
+
+    template <typename Value>
+    static tresult store(std::map<std::string, Value>& values, const char* key, Value value)
+    {
+        if (key == nullptr) return kInvalidArgument;
+        values[key] = value;
+        return kResultOk;
+    }
+    template <typename Value>
+    static tresult load(const std::map<std::string, Value>& values, const char* key, Value* value)
+    {
+        if (key == nullptr || value == nullptr) return kInvalidArgument;
+        const auto found = values.find(key);
+        if (found == values.end()) return kResultFalse;
+        *value = found->second;
+        return kResultOk;
+    }
+    static tresult setInt(HostAttributeList* self, const char* key, int64_t value) { return store(self->ints, key, value); }
+    static tresult getInt(HostAttributeList* self, const char* key, int64_t* value) { return load(self->ints, key, value); }
+    static tresult setFloat(HostAttributeList* self, const char* key, double value)
+    {
+        return store(self->floats, key, value);
+    }
+    static tresult getFloat(HostAttributeList* self, const char* key, double* value)
+    {
+        return load(self->floats, key, value);
+    }
+    static tresult setString(HostAttributeList*, const char*, const char16_t*) { return kNotImplemented; }
+    static tresult getString(HostAttributeList*, const char*, char16_t*, uint32_t) { return kNotImplemented; }
+    static tresult setBinary(HostAttributeList*, const char*, const void*, uint32_t) { return kNotImplemented; }
+    static tresult getBinary(HostAttributeList*, const char*, const void**, uint32_t*) { return kNotImplemented; }
+    static tresult query(HostAttributeList* self, const char* requested, void** object)
+    {
+        return answerQuery(self, requested, object, iid::IAttributeList);
+    }
+
+    static constexpr Table kTable{query,    addReference<HostAttributeList>, dropReference<HostAttributeList>,
+                                  setInt,   getInt,                          setFloat,
+                                  getFloat, setString,                       getString,
+                                  setBinary, getBinary};
+};
+
+// A message as the host makes it, attributes included; getAttributes hands
+// them out without a reference, as hosts do.
+struct HostMessage {
+    struct Table {
+        tresult (*queryInterface)(HostMessage*, const char*, void**);
+        uint32_t (*addRef)(HostMessage*);
+        uint32_t (*release)(HostMessage*);
+        const char* (*getMessageID)(HostMessage*);
+        void (*setMessageID)(HostMessage*, const char*);
+        HostAttributeList* (*getAttributes)(HostMessage*);
+    };
+
+    const Table* table = &kTable;
+    std::string id;
+    bool hasId = false;
+    HostAttributeList attributes;
+    bool offersAttributes = true;
+    int references = 1;
+
+    HostMessage() = default;
+    HostMessage(const char* messageId, const char* key, double value)
+    {
+        setId(this, messageId);
+        HostAttributeList::setFloat(&attributes, key, value);
+    }
+
+    static const char* getId(HostMessage* self) { return self->hasId ? self->id.c_str() : nullptr; }
+    static void setId(HostMessage* self, const char* text)
+    {
+        self->hasId = text != nullptr;
+        self->id = text != nullptr ? text : "";
+    }
+    static HostAttributeList* attributesOf(HostMessage* self)
+    {
+        return self->offersAttributes ? &self->attributes : nullptr;
+    }
+    static tresult query(HostMessage* self, const char* requested, void** object)
+    {
+        return answerQuery(self, requested, object, iid::IMessage);
+    }
+
+    static constexpr Table kTable{query, addReference<HostMessage>, dropReference<HostMessage>, getId, setId,
+                                  attributesOf};
+};
+
+// The context passed to initialize. It makes messages, and keeps every one
+// it made for the test to read after the plug-in has let go of it.
 struct HostApplication {
     struct Table {
         tresult (*queryInterface)(HostApplication*, const char*, void**);
@@ -281,6 +393,12 @@ struct HostApplication {
 
     const Table* table = &kTable;
     int references = 1;
+    // A host that answers no IHostApplication through its context, or one
+    // whose createInstance fails, or whose messages have no attributes.
+    bool answersApplication = true;
+    bool makesMessages = true;
+    bool messagesHaveAttributes = true;
+    std::vector<std::unique_ptr<HostMessage>> messages;
 
     static tresult name(HostApplication*, char16_t* text)
     {
@@ -288,13 +406,21 @@ struct HostApplication {
         std::memcpy(text, own, sizeof own);
         return kResultOk;
     }
-    static tresult create(HostApplication*, const char*, const char*, void** object)
+    static tresult create(HostApplication* self, const char* classId, const char* interface, void** object)
     {
-        if (object != nullptr) *object = nullptr;
-        return kResultFalse;
+        if (object == nullptr) return kInvalidArgument;
+        *object = nullptr;
+        if (!self->makesMessages || std::memcmp(classId, iid::IMessage.bytes, 16) != 0 ||
+            std::memcmp(interface, iid::IMessage.bytes, 16) != 0)
+            return kResultFalse;
+        self->messages.push_back(std::make_unique<HostMessage>());
+        self->messages.back()->offersAttributes = self->messagesHaveAttributes;
+        *object = self->messages.back().get();
+        return kResultOk;
     }
     static tresult query(HostApplication* self, const char* requested, void** object)
     {
+        if (!self->answersApplication) return answerQuery(self, requested, object, iid::FUnknown);
         return answerQuery(self, requested, object, iid::IHostApplication);
     }
 
@@ -315,12 +441,15 @@ struct ConnectionProxy {
 
     const Table* table = &kTable;
     void* target = nullptr;  // the connection point of the far side
+    std::vector<tresult> answers;  // the far side's, per message passed on
     int references = 1;
 
     static tresult connectTo(ConnectionProxy*, void*) { return kResultOk; }
     static tresult forward(ConnectionProxy* self, void* message)
     {
-        return self->target != nullptr ? call<tresult>(self->target, slot::notify, message) : kResultFalse;
+        if (self->target == nullptr) return kResultFalse;
+        self->answers.push_back(call<tresult>(self->target, slot::notify, message));
+        return self->answers.back();
     }
     static tresult query(ConnectionProxy* self, const char* requested, void** object)
     {

@@ -107,6 +107,7 @@ inline const Iid IParamValueQueue = Iid::fromHex("01263A18ED074F6F98C9D3564686F9
 inline const Iid IComponentHandler = Iid::fromHex("93A0BEA30BD045DB8E890B0CC1E46AC6");
 inline const Iid IConnectionPoint = Iid::fromHex("70A4156F6E6E4026989148BFAA60D8D1");
 inline const Iid IMessage = Iid::fromHex("936F033BC6C047DBBB0882F813C1E613");
+inline const Iid IAttributeList = Iid::fromHex("1E5F0AEBCC7F4533A254401138AD5EE4");
 inline const Iid IHostApplication = Iid::fromHex("58E595CCDB2D49698B6AAF8C36A664E5");
 inline const Iid IUnitInfo = Iid::fromHex("3D4BD6B5913A4FD2A886E768A5EB92C1");
 inline const Iid IEditController2 = Iid::fromHex("7F4EFE59F3204967AC27A3AEAFB63038");
