@@ -441,14 +441,14 @@ struct ConnectionProxy {
 
     const Table* table = &kTable;
     void* target = nullptr;  // the connection point of the far side
-    std::vector<tresult> answers;  // the far side's, per message passed on
+    std::vector<tresult> answers;  // per message passed on: the far side's
     int references = 1;
 
     static tresult connectTo(ConnectionProxy*, void*) { return kResultOk; }
     static tresult forward(ConnectionProxy* self, void* message)
     {
-        if (self->target == nullptr) return kResultFalse;
-        self->answers.push_back(call<tresult>(self->target, slot::notify, message));
+        self->answers.push_back(self->target != nullptr ? call<tresult>(self->target, slot::notify, message)
+                                                         : kResultFalse);
         return self->answers.back();
     }
     static tresult query(ConnectionProxy* self, const char* requested, void** object)
