@@ -123,10 +123,12 @@ protected:
         XSync(display, False);
     }
 
-    // The twin, showing what the controller holds.
-    std::unique_ptr<kez::ui::Editor> twinOf(const Instance& fx, int scale)
+    // The twin, showing what the controller holds, drawn for `rate` when
+    // one is given.
+    std::unique_ptr<kez::ui::Editor> twinOf(const Instance& fx, int scale, double rate = 0.0)
     {
         auto twin = kez::ui::createEditor(*twinPlugin, twinHost, scale);
+        if (rate > 0.0) twin->setSampleRate(rate);
         for (int32_t i = 0; i < twinPlugin->numParameters(); ++i)
             twin->setParameter(i, static_cast<float>(paramNormalized(fx, static_cast<uint32_t>(i))));
         const double meter = paramNormalized(fx, kGainReduction);
@@ -286,6 +288,39 @@ TEST_F(Vst3EditorView, AScaleAfterAttachingResizesThroughTheHost)
     const int visibleWidth = std::min(attributes.width, kParentWidth);
     const int visibleHeight = std::min(attributes.height, kParentHeight);
     EXPECT_EQ(grab(shown[0], visibleWidth, visibleHeight), rgb(twin->paint(), visibleWidth, visibleHeight));
+
+    call<tresult>(view, slot::removed);
+    call<tresult>(view, slot::setFrame, static_cast<void*>(nullptr));
+    EXPECT_EQ(release(view), 0u);
+}
+
+// The curve is drawn for the rate the processor runs at: the view picks up
+// the rate the processor's set-up sent its controller at its next tick.
+TEST_F(Vst3EditorView, TheCurveIsDrawnForTheProcessorsRate)
+{
+    Instance fx(bundle());
+    // A cutoff high enough for the rate to show in the curve.
+    ASSERT_EQ(call<tresult>(fx.controller, slot::setParamNormalized, uint32_t{kCutoff}, 1.0), kResultOk);
+    void* view = call<void*>(fx.controller, slot::createView, "editor");
+    ASSERT_NE(view, nullptr);
+    call<tresult>(view, slot::setFrame, &frame);
+    ViewRect size{};
+    ASSERT_EQ(call<tresult>(view, slot::getSize, &size), kResultOk);
+    const int width = size.right - size.left, height = size.bottom - size.top;
+    ASSERT_EQ(call<tresult>(view, slot::attached, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)),
+                            "X11EmbedWindowID"),
+              kResultOk);
+    settle();
+    const std::vector<::Window> shown = children();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::vector<uint32_t> assumed = grab(shown[0], width, height);
+    EXPECT_EQ(assumed, rgb(twinOf(fx, 1)->paint())) << "before a set-up, the editor's own rate";
+
+    fx.start(22050.0, 512);
+    settle();
+    const std::vector<uint32_t> drawn = grab(shown[0], width, height);
+    EXPECT_NE(drawn, assumed);
+    EXPECT_EQ(drawn, rgb(twinOf(fx, 1, 22050.0)->paint())) << "drawn for the processor's rate";
 
     call<tresult>(view, slot::removed);
     call<tresult>(view, slot::setFrame, static_cast<void*>(nullptr));
