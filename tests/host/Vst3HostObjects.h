@@ -310,8 +310,14 @@ struct HostAttributeList {
         *value = found->second;
         return kResultOk;
     }
-    static tresult setInt(HostAttributeList* self, const char* key, int64_t value) { return store(self->ints, key, value); }
-    static tresult getInt(HostAttributeList* self, const char* key, int64_t* value) { return load(self->ints, key, value); }
+    static tresult setInt(HostAttributeList* self, const char* key, int64_t value)
+    {
+        return store(self->ints, key, value);
+    }
+    static tresult getInt(HostAttributeList* self, const char* key, int64_t* value)
+    {
+        return load(self->ints, key, value);
+    }
     static tresult setFloat(HostAttributeList* self, const char* key, double value)
     {
         return store(self->floats, key, value);
