@@ -21,6 +21,17 @@ struct Instance {
 inline Instance& instanceOf(const PluginRecord* record) { return *static_cast<Instance*>(record->pluginData); }
 inline Plugin& pluginOf(const PluginRecord* record) { return *instanceOf(record).plugin; }
 
+// Each parameter's id is its index; the meters follow them as read-only
+// parameters, meter m at the id after the last parameter's plus m.
+inline Id meterParamId(const Plugin& plugin, int32_t meter) { return static_cast<Id>(plugin.numParameters() + meter); }
+// The meter an id names, or -1.
+inline int32_t meterIndexOf(const Plugin& plugin, Id id)
+{
+    const Id first = meterParamId(plugin, 0);
+    if (id < first || id - first >= static_cast<Id>(plugin.numMeters())) return -1;
+    return static_cast<int32_t>(id - first);
+}
+
 // A new instance for the host, or null when it cannot be made (out of
 // memory); nothing is left behind then. Calls nothing of the host's.
 const PluginRecord* createInstance(const PluginDescriptor* descriptor, const HostRecord* host);

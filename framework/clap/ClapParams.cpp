@@ -14,14 +14,6 @@ namespace {
 
 bool known(const Plugin& plugin, Id id) { return id < static_cast<Id>(plugin.numParameters()); }
 
-// The meter an id names, or -1.
-int32_t meterIndex(const Plugin& plugin, Id id)
-{
-    if (known(plugin, id) || id - static_cast<Id>(plugin.numParameters()) >= static_cast<Id>(plugin.numMeters()))
-        return -1;
-    return static_cast<int32_t>(id - static_cast<Id>(plugin.numParameters()));
-}
-
 // Switches and choices take whole values only, each with its own text.
 bool hasSteps(const Parameter& parameter)
 {
@@ -80,7 +72,7 @@ bool getInfo(const PluginRecord* record, uint32_t index, ParamInfo* info)
 {
     const Plugin& plugin = pluginOf(record);
     if (info == nullptr) return false;
-    if (const int32_t meter = meterIndex(plugin, index); meter >= 0) {
+    if (const int32_t meter = meterIndexOf(plugin, index); meter >= 0) {
         std::memset(info, 0, sizeof *info);
         describeMeter(plugin.meter(meter), index, *info);
         return true;
@@ -105,7 +97,7 @@ bool getValue(const PluginRecord* record, Id id, double* value)
 {
     const Plugin& plugin = pluginOf(record);
     if (value == nullptr) return false;
-    if (const int32_t meter = meterIndex(plugin, id); meter >= 0) {
+    if (const int32_t meter = meterIndexOf(plugin, id); meter >= 0) {
         *value = static_cast<double>(plugin.meterValue(meter));
         return true;
     }
@@ -121,7 +113,7 @@ bool valueToText(const PluginRecord* record, Id id, double value, char* text, ui
     Plugin& plugin = pluginOf(record);
     if (text == nullptr || capacity == 0 || std::isnan(value)) return false;
     try {
-        if (const int32_t index = meterIndex(plugin, id); index >= 0) {
+        if (const int32_t index = meterIndexOf(plugin, id); index >= 0) {
             const Meter& meter = plugin.meter(index);
             copyText(text, capacity, meter.formatValue(static_cast<float>(value)) + " " + meter.unit);
             return true;

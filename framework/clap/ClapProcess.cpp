@@ -77,7 +77,7 @@ void sendMeter(const Plugin& plugin, int32_t meter, const OutputEvents& out)
     event.header.time = 0;
     event.header.spaceId = kCoreEventSpace;
     event.header.type = kParamValueEvent;
-    event.paramId = static_cast<Id>(plugin.numParameters() + meter);
+    event.paramId = meterParamId(plugin, meter);
     event.noteId = -1;
     event.portIndex = -1;
     event.channel = -1;

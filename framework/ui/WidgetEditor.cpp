@@ -42,9 +42,7 @@ template <typename Control>
 Control& WidgetEditor::addControl(const Rect& bounds, int32_t index)
 {
     const Parameter& parameter = described.parameter(index);
-    auto owned = std::make_unique<Control>(bounds, index, parameter.name, parameter.unit);
-    Control& control = *owned;
-    all.push_back(std::move(owned));
+    Control& control = adopt<Control>(bounds, index, parameter.name, parameter.unit);
     controls[static_cast<size_t>(index)] = &control;
     const float normalized = described.normalizedValue(index);
     control.show(normalized, described.parameterText(index, parameter.toPlain(normalized)));
@@ -57,35 +55,24 @@ Switch& WidgetEditor::addSwitch(const Rect& bounds, int32_t index) { return addC
 
 MeterBar& WidgetEditor::addMeterBar(const Rect& bounds, int32_t meterIndex, bool fromTop, std::vector<float> ticks)
 {
-    auto owned = std::make_unique<MeterBar>(bounds, described.meter(meterIndex), fromTop, std::move(ticks));
-    MeterBar& bar = *owned;
-    all.push_back(std::move(owned));
+    MeterBar& bar = adopt<MeterBar>(bounds, described.meter(meterIndex), fromTop, std::move(ticks));
     meterBars[static_cast<size_t>(meterIndex)] = &bar;
     return bar;
 }
 
 CurveView& WidgetEditor::addCurve(const Rect& bounds, CurveAxis x, CurveAxis y, std::function<float(float)> function)
 {
-    auto owned = std::make_unique<CurveView>(bounds, std::move(x), std::move(y), std::move(function));
-    CurveView& curve = *owned;
-    all.push_back(std::move(owned));
-    return curve;
+    return adopt<CurveView>(bounds, std::move(x), std::move(y), std::move(function));
 }
 
 GroupFrame& WidgetEditor::addGroup(const Rect& bounds, std::string title)
 {
-    auto owned = std::make_unique<GroupFrame>(bounds, std::move(title));
-    GroupFrame& group = *owned;
-    all.push_back(std::move(owned));
-    return group;
+    return adopt<GroupFrame>(bounds, std::move(title));
 }
 
 Label& WidgetEditor::addLabel(const Rect& bounds, std::string text, int size, Color color, Align align)
 {
-    auto owned = std::make_unique<Label>(bounds, std::move(text), size, color, align);
-    Label& label = *owned;
-    all.push_back(std::move(owned));
-    return label;
+    return adopt<Label>(bounds, std::move(text), size, color, align);
 }
 
 const ParameterControl* WidgetEditor::control(int32_t index) const

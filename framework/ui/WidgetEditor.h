@@ -77,6 +77,16 @@ protected:
     void invalidate(const Widget& widget);
 
 private:
+    // Keeps a new widget among those drawn; the reference stays valid as
+    // long as the editor.
+    template <typename W, typename... Args>
+    W& adopt(Args&&... args)
+    {
+        auto owned = std::make_unique<W>(std::forward<Args>(args)...);
+        W& widget = *owned;
+        all.push_back(std::move(owned));
+        return widget;
+    }
     template <typename Control>
     Control& addControl(const Rect& bounds, int32_t index);
     // Shows `normalized` on the control; false when nothing changed.
