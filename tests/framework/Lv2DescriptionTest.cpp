@@ -5,6 +5,7 @@
 // groups, credits, an editor, and tables that cannot be described at all.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -54,16 +55,29 @@ std::string portOf(const std::string& ttl, const std::string& symbol)
     return ttl.substr(start, end - start);
 }
 
+// What the description of each port must hold and must not.
+struct PortCase {
+    const char* symbol;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+void expectPorts(const std::string& ttl, std::span<const PortCase> cases)
+{
+    for (const PortCase& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const std::string port = portOf(ttl, c.symbol);
+        ASSERT_FALSE(port.empty());
+        for (const std::string& text : c.present) EXPECT_NE(port.find(text), std::string::npos) << text << "\n" << port;
+        for (const std::string& text : c.absent) EXPECT_EQ(port.find(text), std::string::npos) << text << "\n" << port;
+    }
+}
+
 TEST(Lv2DescriptionTest, EachKindOfParameterBecomesTheMatchingPort)
 {
     TestEffect effect{EffectOptions{}};
     const std::string ttl = kez::lv2::pluginTtl(effect, bundle());
-    struct Case {
-        const char* symbol;
-        std::vector<std::string> present;
-        std::vector<std::string> absent;
-    };
-    const Case cases[] = {
+    const PortCase cases[] = {
         {"gain", {"lv2:index 4 ;", "lv2:default 1.0 ;", "lv2:minimum 0.0 ;", "lv2:maximum 1.0"}, {"units:unit"}},
         {"level", {"units:unit units:db", "lv2:minimum -24.0 ;", "lv2:maximum 12.0"}, {"lv2:toggled"}},
         {"cutoff", {"pprops:logarithmic", "units:unit units:hz", "lv2:default 1000.0 ;"}, {}},
@@ -87,13 +101,7 @@ TEST(Lv2DescriptionTest, EachKindOfParameterBecomesTheMatchingPort)
           "units:symbol \"a unit label that runs to forty chars!!!\"", "lv2:default 0.0 ;"},
          {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.symbol);
-        const std::string port = portOf(ttl, c.symbol);
-        ASSERT_FALSE(port.empty());
-        for (const std::string& text : c.present) EXPECT_NE(port.find(text), std::string::npos) << text << "\n" << port;
-        for (const std::string& text : c.absent) EXPECT_EQ(port.find(text), std::string::npos) << text << "\n" << port;
-    }
+    expectPorts(ttl, cases);
     EXPECT_NE(ttl.find("lv2:minorVersion 2 ;\n    lv2:microVersion 4 ;"), std::string::npos);
     EXPECT_EQ(ttl.find("requiredFeature"), std::string::npos);
     EXPECT_EQ(ttl.find("extensionData"), std::string::npos);
@@ -266,12 +274,7 @@ TEST(Lv2DescriptionTest, CommentsGroupsTheEnableSwitchAndMeters)
     effect.addMeter(meter("peak", -60.0f, 6.0f));
     const std::string ttl = kez::lv2::pluginTtl(effect, bundle());
 
-    struct Case {
-        const char* symbol;
-        std::vector<std::string> present;
-        std::vector<std::string> absent;
-    };
-    const Case cases[] = {
+    const PortCase cases[] = {
         {"gain", {"rdfs:comment \"How \\\"loud\\\"\" ;", "pg:group <urn:test:effect#low_end> ;"}, {}},
         {"cutoff", {"pg:group <urn:test:effect#tone> ;"}, {"rdfs:comment"}},
         {"active", {"pg:group <urn:test:effect#low_end> ;", "lv2:designation lv2:enabled ;"}, {}},
@@ -282,13 +285,7 @@ TEST(Lv2DescriptionTest, CommentsGroupsTheEnableSwitchAndMeters)
           "lv2:maximum 60.0"},
          {"InputPort", "lv2:portProperty", "pg:group"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.symbol);
-        const std::string port = portOf(ttl, c.symbol);
-        ASSERT_FALSE(port.empty());
-        for (const std::string& text : c.present) EXPECT_NE(port.find(text), std::string::npos) << text << "\n" << port;
-        for (const std::string& text : c.absent) EXPECT_EQ(port.find(text), std::string::npos) << text << "\n" << port;
-    }
+    expectPorts(ttl, cases);
     const std::string peak = portOf(ttl, "peak");
     EXPECT_NE(peak.find("lv2:index 16 ;"), std::string::npos) << peak;
     EXPECT_NE(peak.find("lv2:default 0.0 ;\n        lv2:minimum -60.0 ;\n        lv2:maximum 6.0"), std::string::npos) << peak;
