@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../Plugin.h"
+#include "../TimedBlock.h"
 #include "ClapExtensions.h"
 
 namespace kez::clap {
@@ -45,8 +46,10 @@ extern const PresetLoadExtension kPresetLoad;
 // The audio thread's block.
 int32_t process(const PluginRecord* record, const ProcessRecord* process);
 
-// Applies one event from the host's list, if it is a parameter value of
+// One event from the host's list as a change, if it is a parameter value of
 // ours; anything else is not for this plug-in. Allocates nothing.
+bool readChange(const Plugin& plugin, const EventHeader& event, TimedChange& change);
+// The same change applied at once, as a flush does.
 void applyEvent(Plugin& plugin, const EventHeader& event);
 
 // Tells the host to read every parameter value again, where it listens.

@@ -168,17 +168,26 @@ void flush(const PluginRecord* record, const InputEvents* in, const OutputEvents
 const ParamsExtension kParams{count, getInfo, getValue, valueToText, textToValue, flush};
 
 // Hosts may address a change to a note, port, channel or key; the
-// parameters are global, so those fields mean nothing here. A NaN changes
-// nothing (setPlain refuses it).
-void applyEvent(Plugin& plugin, const EventHeader& event)
+// parameters are global, so those fields mean nothing here. A NaN is no
+// value (setPlain would refuse it), so it is no change either.
+bool readChange(const Plugin& plugin, const EventHeader& event, TimedChange& change)
 {
     if (event.spaceId != kCoreEventSpace || event.type != kParamValueEvent || event.size < sizeof(ParamValueEvent))
-        return;
-    ParamValueEvent change;
-    std::memcpy(&change, &event, sizeof change);
-    if (!known(plugin, change.paramId)) return;
-    const auto index = static_cast<int32_t>(change.paramId);
-    plugin.setPlain(index, heldToRange(plugin.parameter(index), change.value));
+        return false;
+    ParamValueEvent value;
+    std::memcpy(&value, &event, sizeof value);
+    if (!known(plugin, value.paramId) || std::isnan(value.value)) return false;
+    change.frame = event.time;
+    change.target = static_cast<int32_t>(value.paramId);
+    change.value = heldToRange(plugin.parameter(change.target), value.value);
+    change.kind = ChangeKind::Plain;
+    return true;
+}
+
+void applyEvent(Plugin& plugin, const EventHeader& event)
+{
+    TimedChange change;
+    if (readChange(plugin, event, change)) applyChange(plugin, change);
 }
 
 }  // namespace kez::clap

@@ -1,28 +1,49 @@
-// The audio thread's way in. A host block is cut at the frame of each
-// parameter event, and every piece goes through the shared hand-off: the
-// effect hears a change exactly where a VST 2.4 host that changed the value
-// between two shorter blocks would have made it heard. Nothing here
-// allocates, locks or makes a system call, and no exception leaves.
+// The audio thread's way in. The host's block and its parameter events go
+// to the shared timed hand-off (TimedBlock.h), which cuts the block where
+// each change is heard; the meters' readings come back as events. Nothing
+// here allocates, locks or makes a system call, and no exception leaves.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
-#include "../BlockHandOff.h"
+#include "../HostChannels.h"
+#include "../TimedBlock.h"
 #include "ClapInstance.h"
 
 namespace kez::clap {
 
 namespace {
 
-constexpr int32_t kMaxChannels = 2;
-
-// The channel pointers of a direction's first port, null where the host has
-// none.
-void gatherChannels(const AudioBuffer* ports, uint32_t numPorts, float* (&channels)[kMaxChannels])
+// The plug-in's channels out of a direction's first port.
+bool gatherChannels(const AudioBuffer* ports, uint32_t numPorts, int32_t wanted, HostChannels& channels)
 {
-    channels[0] = channels[1] = nullptr;
-    if (ports == nullptr || numPorts < 1 || ports[0].data32 == nullptr) return;
-    for (uint32_t c = 0; c < kMaxChannels && c < ports[0].channelCount; ++c) channels[c] = ports[0].data32[c];
+    const bool hasPort = ports != nullptr && numPorts > 0;
+    return channels.gather(hasPort ? ports[0].data32 : nullptr, hasPort ? ports[0].channelCount : 0, wanted);
 }
+
+// The host's events in its order, those that change a parameter of ours.
+class EventChanges {
+public:
+    EventChanges(const Plugin& owner, const InputEvents* list)
+        : plugin(owner), events(list),
+          count(list != nullptr && list->size != nullptr && list->get != nullptr ? list->size(list) : 0)
+    {
+    }
+    bool next(TimedChange& change)
+    {
+        while (index < count) {
+            const EventHeader* event = events->get(events, index++);
+            if (event != nullptr && readChange(plugin, *event, change)) return true;
+        }
+        return false;
+    }
+
+private:
+    const Plugin& plugin;
+    const InputEvents* events;
+    uint32_t count;
+    uint32_t index = 0;
+};
 
 void readTransport(const TransportEvent& transport, double sampleRate, ProcessBlock& block)
 {
@@ -49,24 +70,6 @@ void readTransport(const TransportEvent& transport, double sampleRate, ProcessBl
     }
 }
 
-// One piece of the host's block, `frames` long from `offset`.
-void runPiece(Plugin& plugin, const ProcessBlock& whole, float* const (&inputs)[kMaxChannels],
-              float* const (&outputs)[kMaxChannels], uint32_t offset, uint32_t frames)
-{
-    float* pieceInputs[kMaxChannels];
-    float* pieceOutputs[kMaxChannels];
-    for (int32_t c = 0; c < kMaxChannels; ++c) {
-        pieceInputs[c] = inputs[c] != nullptr ? inputs[c] + offset : nullptr;
-        pieceOutputs[c] = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
-    }
-    ProcessBlock block = whole;
-    block.inputs = pieceInputs;
-    block.outputs = pieceOutputs;
-    block.numSamples = static_cast<int32_t>(frames);
-    block.samplePosition += offset;
-    runBlock(plugin, block);
-}
-
 // A meter's reading as the value of its read-only parameter, at the block's
 // start. A host that cannot take it misses one reading; the next block
 // brings a newer one.
@@ -86,48 +89,27 @@ void sendMeter(const Plugin& plugin, int32_t meter, const OutputEvents& out)
     out.tryPush(&out, &event.header);
 }
 
-void translateBlock(Plugin& plugin, const ProcessRecord& process)
+bool translateBlock(Plugin& plugin, const ProcessRecord& process)
 {
-    const uint32_t frames = process.framesCount;
-    const InputEvents* events = process.inEvents;
-    const uint32_t numEvents = events != nullptr && events->size != nullptr ? events->size(events) : 0;
-
-    float* inputs[kMaxChannels];
-    float* outputs[kMaxChannels];
-    gatherChannels(process.audioInputs, process.audioInputsCount, inputs);
-    gatherChannels(process.audioOutputs, process.audioOutputsCount, outputs);
+    HostChannels inputs, outputs;
+    if (!gatherChannels(process.audioInputs, process.audioInputsCount, plugin.numInputs, inputs) ||
+        !gatherChannels(process.audioOutputs, process.audioOutputsCount, plugin.numOutputs, outputs))
+        return false;
     ProcessBlock whole;
+    whole.inputs = inputs.channels;
+    whole.outputs = outputs.channels;
+    whole.numSamples = static_cast<int32_t>(std::min<uint32_t>(process.framesCount, INT32_MAX));
     if (process.transport != nullptr) readTransport(*process.transport, plugin.sampleRate(), whole);
+    EventChanges changes(plugin, process.inEvents);
+    const bool measured = runTimedBlock(plugin, whole, changes);
 
-    // An event stamped past the block is heard at its last frame.
-    const uint32_t lastFrame = frames > 0 ? frames - 1 : 0;
-    uint32_t next = 0;
-    uint32_t position = 0;
-    do {
-        uint32_t until = frames;
-        for (; next < numEvents; ++next) {
-            const EventHeader* event = events->get(events, next);
-            if (event == nullptr) continue;
-            const uint32_t at = std::min(event->time, lastFrame);
-            if (at > position) {
-                until = at;
-                break;
-            }
-            applyEvent(plugin, *event);
-        }
-        // A block of no frames only delivers its events.
-        if (until > position) runPiece(plugin, whole, inputs, outputs, position, until - position);
-        position = until;
-    } while (position < frames);
-
-    // One reading of each meter for the whole host block, however it was cut.
-    plugin.publishMeters();
-    if (process.outEvents != nullptr && process.outEvents->tryPush != nullptr)
+    if (measured && process.outEvents != nullptr && process.outEvents->tryPush != nullptr)
         for (int32_t m = 0; m < plugin.numMeters(); ++m) sendMeter(plugin, m, *process.outEvents);
 
     // Hosts may hand the same records again: no channel is claimed constant.
     if (process.audioOutputs != nullptr)
         for (uint32_t p = 0; p < process.audioOutputsCount; ++p) process.audioOutputs[p].constantMask = 0;
+    return true;
 }
 
 }  // namespace
@@ -136,8 +118,7 @@ int32_t process(const PluginRecord* record, const ProcessRecord* process)
 {
     if (process == nullptr) return kProcessError;
     try {
-        translateBlock(pluginOf(record), *process);
-        return kProcessContinue;
+        return translateBlock(pluginOf(record), *process) ? kProcessContinue : kProcessError;
     } catch (...) {
         return kProcessError;  // nothing may unwind into the host's audio thread
     }

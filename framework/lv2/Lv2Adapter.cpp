@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "../BlockHandOff.h"
+#include "../TimedBlock.h"
 
 namespace kez::lv2 {
 
@@ -38,8 +38,7 @@ void readControls(Instance& instance)
 // The readings of the whole block, for the host to show.
 void writeMeters(Instance& instance)
 {
-    Plugin& plugin = *instance.plugin;
-    plugin.publishMeters();
+    const Plugin& plugin = *instance.plugin;
     const size_t count = instance.meters.size();
     for (size_t i = 0; i < count; ++i)
         if (float* port = instance.meters[i]) *port = plugin.meterValue(static_cast<int32_t>(i));
@@ -115,7 +114,7 @@ void run(LV2_Handle handle, uint32_t sampleCount) noexcept
         block.inputs = instance.inputs.data();
         block.outputs = instance.outputs.data();
         block.numSamples = static_cast<int32_t>(sampleCount);
-        runBlock(*instance.plugin, block);
+        runHostBlock(*instance.plugin, block);
         writeMeters(instance);
     } catch (...) {
         // nothing may unwind into the host's audio thread

@@ -1,24 +1,24 @@
-// The audio thread's way in: the host's parameter changes, then one block
-// of the shared hand-off, then what the plug-in tells the host back. Nothing
-// here allocates, locks or makes a system call, and no exception leaves.
-#include "../BlockHandOff.h"
+// The audio thread's way in: the host's block and every point of its
+// parameter queues go to the shared timed hand-off (TimedBlock.h), which
+// cuts the block where each change is heard; then what the plug-in tells
+// the host back. Nothing here allocates, locks or makes a system call, and
+// no exception leaves.
+#include "../HostChannels.h"
+#include "../TimedBlock.h"
 #include "Vst3Parameters.h"
 #include "Vst3Processor.h"
+#include "Vst3QueueMerge.h"
 
 namespace kez::vst3 {
 
 namespace {
 
-// The adapter offers at most two channels per bus.
-constexpr int32_t kMaxChannels = 2;
-
-// The channel pointers of a direction's one bus, null where the host has
-// none (an inactive bus, or fewer channels than the plug-in has).
-void gatherChannels(const AudioBusBuffers* buses, int32_t numBuses, float* (&channels)[kMaxChannels])
+// The plug-in's channels out of a direction's one bus; null where the host
+// has none (an inactive bus, or fewer channels than the plug-in has).
+bool gatherChannels(const AudioBusBuffers* buses, int32_t numBuses, int32_t wanted, HostChannels& channels)
 {
-    channels[0] = channels[1] = nullptr;
-    if (buses == nullptr || numBuses < 1 || buses[0].channelBuffers32 == nullptr) return;
-    for (int32_t c = 0; c < kMaxChannels && c < buses[0].numChannels; ++c) channels[c] = buses[0].channelBuffers32[c];
+    const bool hasBus = buses != nullptr && numBuses > 0;
+    return channels.gather(hasBus ? buses[0].channelBuffers32 : nullptr, hasBus ? buses[0].numChannels : 0, wanted);
 }
 
 void readContext(const ProcessContext& context, ProcessBlock& block)
@@ -44,17 +44,6 @@ void readContext(const ProcessContext& context, ProcessBlock& block)
     }
 }
 
-// The last point of a queue: the value the parameter holds at the block's
-// end. One snapshot per block, as in every other format.
-bool lastPoint(IParamValueQueue* queue, ParamValue& value)
-{
-    if (queue == nullptr) return false;
-    const int32_t points = queue->getPointCount();
-    if (points < 1) return false;
-    int32_t offset = 0;
-    return queue->getPoint(points - 1, offset, value) == kResultOk;
-}
-
 // One point at the block's start; a host that has no room for it goes
 // without.
 void report(IParameterChanges& changes, ParamID id, ParamValue value)
@@ -70,38 +59,10 @@ tresult Processor::process(ProcessData& data)
 {
     if (data.symbolicSampleSize != kSample32) return kInvalidArgument;
     try {
-        translateBlock(data);
-        return kResultOk;
+        return translateBlock(data) ? kResultOk : kInternalError;
     } catch (...) {
         return kInternalError;  // nothing may unwind into the host's audio thread
     }
-}
-
-// A program change comes first, so that values sent beside it in the same
-// block land on top of the program rather than under it.
-bool Processor::applyParameterChanges(IParameterChanges* changes)
-{
-    if (changes == nullptr) return false;
-    bool programLoaded = false;
-    const int32_t count = changes->getParameterCount();
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool programs = pass == 0;
-        for (int32_t i = 0; i < count; ++i) {
-            IParamValueQueue* queue = changes->getParameterData(i);
-            if (queue == nullptr) continue;
-            const ParamID id = queue->getParameterId();
-            if (isProgramParameter(*plugin, id) != programs) continue;
-            ParamValue value = 0.0;
-            if (!lastPoint(queue, value)) continue;
-            if (programs) {
-                plugin->setProgram(programIndex(*plugin, value));
-                programLoaded = true;
-            } else if (isPluginParameter(*plugin, id)) {
-                plugin->setNormalized(static_cast<int32_t>(id), static_cast<float>(value));
-            }
-        }
-    }
-    return programLoaded;
 }
 
 // A program sets every value at once, which the host learns here, as it
@@ -121,27 +82,26 @@ void Processor::reportMeters(IParameterChanges* changes)
         report(*changes, meterParameterId(*plugin, m), meterNormalized(plugin->meter(m), plugin->meterValue(m)));
 }
 
-void Processor::translateBlock(ProcessData& data)
+bool Processor::translateBlock(ProcessData& data)
 {
-    if (applyParameterChanges(data.inputParameterChanges)) reportValues(data.outputParameterChanges);
-    // A block of no frames only delivers parameter changes.
-    const int32_t numSamples = data.numSamples;
-    if (numSamples < 1) return;
+    HostChannels inputs, outputs;
+    if (!gatherChannels(data.inputs, data.numInputs, plugin->numInputs, inputs) ||
+        !gatherChannels(data.outputs, data.numOutputs, plugin->numOutputs, outputs))
+        return false;
+    ProcessBlock whole;
+    whole.inputs = inputs.channels;
+    whole.outputs = outputs.channels;
+    whole.numSamples = data.numSamples;
+    if (data.processContext != nullptr) readContext(*data.processContext, whole);
+    QueueMerge changes(*plugin, queueCursors.get(), queueCapacity);
+    changes.open(data.inputParameterChanges);
+    const bool measured = runTimedBlock(*plugin, whole, changes);
 
-    float* inputs[kMaxChannels];
-    float* outputs[kMaxChannels];
-    gatherChannels(data.inputs, data.numInputs, inputs);
-    gatherChannels(data.outputs, data.numOutputs, outputs);
-
-    ProcessBlock block;
-    block.inputs = inputs;
-    block.outputs = outputs;
-    block.numSamples = numSamples;
-    if (data.processContext != nullptr) readContext(*data.processContext, block);
-    runBlock(*plugin, block);
+    if (changes.programSelected()) reportValues(data.outputParameterChanges);
+    if (!measured) return true;
     if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = 0;
-    plugin->publishMeters();
     reportMeters(data.outputParameterChanges);
+    return true;
 }
 
 }  // namespace kez::vst3

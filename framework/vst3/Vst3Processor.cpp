@@ -32,7 +32,12 @@ bool Processor::supports(const Plugin& plugin)
     return arrangementFor(plugin.numInputs) != kSpeakerArrEmpty && arrangementFor(plugin.numOutputs) != kSpeakerArrEmpty;
 }
 
-Processor::Processor(std::unique_ptr<Plugin> owned) : plugin(std::move(owned)) {}
+Processor::Processor(std::unique_ptr<Plugin> owned)
+    : plugin(std::move(owned)),
+      queueCapacity(plugin->numParameters() + 1),
+      queueCursors(std::make_unique<QueueCursor[]>(static_cast<size_t>(queueCapacity)))
+{
+}
 
 // For a host that never called terminate.
 Processor::~Processor()

@@ -7,6 +7,7 @@
 #include "../Plugin.h"
 #include "Vst3Connection.h"
 #include "Vst3Interfaces.h"
+#include "Vst3QueueMerge.h"
 #include "Vst3RefCount.h"
 
 namespace kez::vst3 {
@@ -61,15 +62,18 @@ private:
 
     int32_t channelCount(int32_t direction) const;
     // The host's block translated into the framework's hand-off, inside the
-    // interface's exception barrier.
-    void translateBlock(ProcessData& data);
-    // True when a program was loaded.
-    bool applyParameterChanges(IParameterChanges* changes);
+    // interface's exception barrier; false when the plug-in has more
+    // channels than the block path carries.
+    bool translateBlock(ProcessData& data);
     // The plug-in's values, and its meters' readings, as output changes.
     void reportValues(IParameterChanges* changes);
     void reportMeters(IParameterChanges* changes);
 
     std::unique_ptr<Plugin> plugin;
+    // One cursor per queue a block can bring: each parameter's and the
+    // program selection's, made here so that no block allocates.
+    int32_t queueCapacity = 0;
+    std::unique_ptr<QueueCursor[]> queueCursors;
     RefCount references;
     Connection connection;
     // The host context's, held from initialize to terminate, to make the

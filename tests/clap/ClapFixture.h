@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "../support/AutomationScenarios.h"
+#include "../support/Vst2Reference.h"
 #include "ClapModule.h"
 #include "GrumwellParameters.h"
 #include "Parameter.h"
@@ -16,6 +18,8 @@
 namespace claptest {
 
 using namespace claphost;
+using namespace automation;
+using namespace reference;
 using enum grumwell::ParameterIndex;
 inline constexpr uint32_t kParameterCount = grumwell::kNumParameters;
 inline constexpr int32_t kProgramCount = grumwell::kNumPrograms;
@@ -26,21 +30,6 @@ inline const Module& module()
 {
     static const std::unique_ptr<Module> loaded = std::make_unique<Module>(GRUMWELL_CLAP_LIBRARY);
     return *loaded;
-}
-
-// The effect's own parameters, as it registers them: the one mapping both
-// formats store plain values through.
-inline const kez::Parameter& parameterModel(uint32_t id)
-{
-    static const std::unique_ptr<kez::Plugin> effect(kez::createPlugin());
-    return effect->parameter(static_cast<int32_t>(id));
-}
-
-// What a plain value sent through CLAP is stored as, and so what the VST 2.4
-// library is handed to reach the same state.
-inline float normalizedOf(uint32_t id, double plain)
-{
-    return kez::clampUnit(parameterModel(id).toNormalized(static_cast<float>(plain)));
 }
 
 // The plain value the plug-in reports once `plain` has been stored.

@@ -1,7 +1,6 @@
 // Activation, processing runs and reset in the orders hosts use them,
 // including the ones that skip a step.
 #include "ClapFixture.h"
-#include "Signals.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include "ClapFixture.h"
 #include "ThreadLocale.h"
-#include "Vst2Reference.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <stdexcept>
 
 #include "ClapFixture.h"
-#include "Signals.h"
-#include "Vst2Reference.h"
 
 namespace {
 

@@ -175,7 +175,11 @@ public:
         out = extraToSave;
     }
 
-    float takeMeterReading(int32_t) override { return meterReading; }
+    float takeMeterReading(int32_t) override
+    {
+        ++meterReads;
+        return meterReading;
+    }
 
     void loadExtraState(const uint8_t* data, uint32_t size) override
     {
@@ -220,6 +224,7 @@ public:
     bool throwInProcess = false;
     int failingPrepares = 0;  // prepares that throw before one succeeds
     float meterReading = 0.0f;
+    int meterReads = 0;
 
 private:
     static Parameter continuous(const char* id, const char* name, const char* unit, float minValue,

@@ -1,18 +1,37 @@
-// The VST 2.4 library beside the CLAP file: what its renders, chunks and
-// texts are for the same settings. Changes reach it as a VST 2.4 host sends
-// them, through setParameter with the normalized value the framework maps
-// the plain value to.
+// The VST 2.4 library beside another format's plug-in: what its renders,
+// chunks and texts are for the same settings. Changes reach it as a VST 2.4
+// host sends them, through setParameter with the normalized value the
+// framework maps the plain value to.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "ClapFixture.h"
+#include "Parameter.h"
 #include "PluginLibrary.h"
+#include "Plugin.h"
+#include "PluginFactory.h"
 
-namespace claptest {
+namespace reference {
+
+// The effect's own parameters, as it registers them: the one mapping every
+// format stores plain values through.
+inline const kez::Parameter& parameterModel(uint32_t id)
+{
+    static const std::unique_ptr<kez::Plugin> effect(kez::createPlugin());
+    return effect->parameter(static_cast<int32_t>(id));
+}
+
+// What a plain value sent through a format that takes plain values is
+// stored as, and so what the VST 2.4 library is handed to reach the same
+// state.
+inline float normalizedOf(uint32_t id, double plain)
+{
+    return kez::clampUnit(parameterModel(id).toNormalized(static_cast<float>(plain)));
+}
 
 class Vst2Reference {
 public:
@@ -91,4 +110,4 @@ private:
     bool running = false;
 };
 
-}  // namespace claptest
+}  // namespace reference
