@@ -60,6 +60,8 @@ struct Case {
     std::vector<float> stores;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 std::vector<TimedChange> everyFrame(uint32_t frames)
 {
     std::vector<TimedChange> out;

@@ -5,6 +5,8 @@
 // automation scenarios, in place and not. Ramps with a point every few
 // frames, where the block path joins changes less than a span apart, sound
 // the same in both formats that carry them.
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "../clap/ClapRender.h"
@@ -182,5 +184,82 @@ INSTANTIATE_TEST_SUITE_P(EveryProgramAndRamp, Vst3Ramps,
                              return "Program" + std::to_string(std::get<0>(case_.param)) +
                                     kRamps[std::get<1>(case_.param)].name;
                          });
+
+}  // namespace
+
+namespace {
+
+// What one block's queues leave in the processor: its state, and the values
+// it reports when the block selected a program, as they stand at the
+// block's end.
+struct QueuePoint {
+    uint32_t id;
+    int32_t offset;
+    double value;
+};
+
+struct QueueCase {
+    const char* name;
+    std::vector<QueuePoint> points;  // in the host's list order
+    bool selects;                    // whether the block loads a program
+    double volume;                   // the volume reported, normalized; < 0 for the program's own
+};
+
+constexpr int32_t kWarmth = 1;
+constexpr double kWarmthChoice = static_cast<double>(kWarmth) / (kProgramCount - 1);
+constexpr double kProgramsVolume = -1.0;
+
+const QueueCase kQueueCases[] = {
+    {"ProgramAlone", {{kProgram, 0, kWarmthChoice}}, true, kProgramsVolume},
+    {"ValueBesideTheProgramLandsOnTop", {{kVolume, 0, 0.25}, {kProgram, 0, kWarmthChoice}}, true, 0.25},
+    {"LaterPointOfAQueueWins", {{kProgram, 0, kWarmthChoice}, {kVolume, 5, 0.2}, {kVolume, 50, 0.7}}, true, 0.7},
+    {"ProgramLaterInTheBlockOverValue", {{kVolume, 0, 0.2}, {kProgram, 30, kWarmthChoice}}, true, kProgramsVolume},
+    {"NaNRefused", {{kProgram, 0, kWarmthChoice}, {kVolume, 10, std::nan("")}}, true, kProgramsVolume},
+    {"InfinityHeldToTheRange", {{kProgram, 0, kWarmthChoice}, {kVolume, 10, HUGE_VAL}}, true, 1.0},
+    {"NegativeOffsetAtTheStart", {{kProgram, 0, kWarmthChoice}, {kVolume, -40, 0.3}}, true, 0.3},
+    {"PastTheBlock", {{kProgram, 0, kWarmthChoice}, {kVolume, 4000, 0.6}}, true, 0.6},
+    {"UnknownAndMeterIdsIgnored",
+     {{kProgram, 0, kWarmthChoice}, {9999, 3, 0.5}, {vst3test::kGainReduction, 3, 0.5}, {0xFFFFFFFFu, 4, 0.1}},
+     true, kProgramsVolume},
+    {"NaNProgramSelectsNothing", {{kProgram, 0, std::nan("")}, {kVolume, 0, 0.4}}, false, 0.4},
+};
+
+void PrintTo(const QueueCase& c, std::ostream* out) { *out << c.name; }
+
+class Vst3Queues : public testing::TestWithParam<QueueCase> {};
+
+TEST_P(Vst3Queues, LeaveTheValuesOfTheirLastPoints)
+{
+    const QueueCase& c = GetParam();
+    vst3host::Instance fx(bundle());
+    fx.start(kSampleRate, kMaxBlock);
+    vst3host::HostParameterChanges changes, reported;
+    for (const QueuePoint& p : c.points) changes.add(p.id, p.offset, p.value);
+    std::vector<float> left(64, 0.1f), right(64, 0.1f);
+    float* channels[2] = {left.data(), right.data()};
+    ASSERT_EQ(fx.process(channels, channels, 64, &changes, nullptr, &reported), vst3host::kResultOk);
+    for (float sample : left) ASSERT_TRUE(std::isfinite(sample));
+
+    const std::unique_ptr<kez::Plugin> warmth(kez::createPlugin());
+    warmth->setProgram(kWarmth);
+    const auto expected = static_cast<float>(c.volume < 0.0 ? warmth->normalizedValue(kVolume) : c.volume);
+    // What the processor holds, from its state.
+    const std::unique_ptr<kez::Plugin> held(kez::createPlugin());
+    const std::vector<uint8_t> state = vst3test::componentState(fx);
+    ASSERT_TRUE(held->setChunk(state.data(), state.size()));
+    EXPECT_EQ(held->normalizedValue(kVolume), expected);
+
+    // A program sets every value at once, which the host learns after the block.
+    const vst3host::HostQueue* volume = vst3test::reportFor(reported, kVolume);
+    if (!c.selects) {
+        EXPECT_EQ(volume, nullptr) << "no program, no report of every value";
+        return;
+    }
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->values[0], static_cast<double>(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(HostLists, Vst3Queues, testing::ValuesIn(kQueueCases),
+                         [](const testing::TestParamInfo<QueueCase>& case_) { return std::string(case_.param.name); });
 
 }  // namespace
