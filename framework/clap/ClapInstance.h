@@ -4,15 +4,24 @@
 
 #include <memory>
 
+#include "../HostSurface.h"
 #include "../Plugin.h"
 #include "ClapExtensions.h"
 
 namespace kez::clap {
 
+// CLAP hosts choose programs through preset loading, not a parameter; the
+// meters are read-only parameters, which hosts show as outputs.
+inline constexpr EntryListing kListing{.programSelector = false, .meters = true};
+
 struct Instance {
+    // Throws std::bad_alloc.
+    explicit Instance(std::unique_ptr<Plugin> made) : plugin(std::move(made)), surface(*plugin, kListing) {}
+
     PluginRecord record{};
     const HostRecord* host = nullptr;
     std::unique_ptr<Plugin> plugin;
+    const HostSurface surface;
     // What the host offers, found at init; null where it offers nothing.
     const HostParams* hostParams = nullptr;
     const HostPresetLoad* hostPresetLoad = nullptr;
@@ -20,17 +29,6 @@ struct Instance {
 
 inline Instance& instanceOf(const PluginRecord* record) { return *static_cast<Instance*>(record->pluginData); }
 inline Plugin& pluginOf(const PluginRecord* record) { return *instanceOf(record).plugin; }
-
-// Each parameter's id is its index; the meters follow them as read-only
-// parameters, meter m at the id after the last parameter's plus m.
-inline Id meterParamId(const Plugin& plugin, int32_t meter) { return static_cast<Id>(plugin.numParameters() + meter); }
-// The meter an id names, or -1.
-inline int32_t meterIndexOf(const Plugin& plugin, Id id)
-{
-    const Id first = meterParamId(plugin, 0);
-    if (id < first || id - first >= static_cast<Id>(plugin.numMeters())) return -1;
-    return static_cast<int32_t>(id - first);
-}
 
 // A new instance for the host, or null when it cannot be made (out of
 // memory); nothing is left behind then. Calls nothing of the host's.
@@ -45,9 +43,9 @@ extern const PresetLoadExtension kPresetLoad;
 // The audio thread's block.
 int32_t process(const PluginRecord* record, const ProcessRecord* process);
 
-// Applies one event from the host's list, if it is a parameter value of
-// ours; anything else is not for this plug-in. Allocates nothing.
-void applyEvent(Plugin& plugin, const EventHeader& event);
+// Applies one event from the host's list, if it is a value of one of our
+// controls; anything else is not for this plug-in. Allocates nothing.
+void applyEvent(const Instance& instance, const EventHeader& event);
 
 // Tells the host to read every parameter value again, where it listens.
 void valuesChangedOutside(const Instance& instance);

@@ -70,24 +70,25 @@ void runPiece(Plugin& plugin, const ProcessBlock& whole, float* const (&inputs)[
 // A meter's reading as the value of its read-only parameter, at the block's
 // start. A host that cannot take it misses one reading; the next block
 // brings a newer one.
-void sendMeter(const Plugin& plugin, int32_t meter, const OutputEvents& out)
+void sendMeter(const Instance& instance, int32_t meter, const OutputEvents& out)
 {
     ParamValueEvent event{};
     event.header.size = sizeof event;
     event.header.time = 0;
     event.header.spaceId = kCoreEventSpace;
     event.header.type = kParamValueEvent;
-    event.paramId = meterParamId(plugin, meter);
+    event.paramId = instance.surface.meterId(meter);
     event.noteId = -1;
     event.portIndex = -1;
     event.channel = -1;
     event.key = -1;
-    event.value = static_cast<double>(plugin.meterValue(meter));
+    event.value = static_cast<double>(instance.plugin->meterValue(meter));
     out.tryPush(&out, &event.header);
 }
 
-void translateBlock(Plugin& plugin, const ProcessRecord& process)
+void translateBlock(const Instance& instance, const ProcessRecord& process)
 {
+    Plugin& plugin = *instance.plugin;
     const uint32_t frames = process.framesCount;
     const InputEvents* events = process.inEvents;
     const uint32_t numEvents = events != nullptr && events->size != nullptr ? events->size(events) : 0;
@@ -113,7 +114,7 @@ void translateBlock(Plugin& plugin, const ProcessRecord& process)
                 until = at;
                 break;
             }
-            applyEvent(plugin, *event);
+            applyEvent(instance, *event);
         }
         // A block of no frames only delivers its events.
         if (until > position) runPiece(plugin, whole, inputs, outputs, position, until - position);
@@ -123,7 +124,7 @@ void translateBlock(Plugin& plugin, const ProcessRecord& process)
     // One reading of each meter for the whole host block, however it was cut.
     plugin.publishMeters();
     if (process.outEvents != nullptr && process.outEvents->tryPush != nullptr)
-        for (int32_t m = 0; m < plugin.numMeters(); ++m) sendMeter(plugin, m, *process.outEvents);
+        for (int32_t m = 0; m < plugin.numMeters(); ++m) sendMeter(instance, m, *process.outEvents);
 
     // Hosts may hand the same records again: no channel is claimed constant.
     if (process.audioOutputs != nullptr)
@@ -136,7 +137,7 @@ int32_t process(const PluginRecord* record, const ProcessRecord* process)
 {
     if (process == nullptr) return kProcessError;
     try {
-        translateBlock(pluginOf(record), *process);
+        translateBlock(instanceOf(record), *process);
         return kProcessContinue;
     } catch (...) {
         return kProcessError;  // nothing may unwind into the host's audio thread

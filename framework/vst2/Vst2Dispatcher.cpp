@@ -49,38 +49,33 @@ intptr_t pinProperties(const Plugin& plugin, int32_t index, void* ptr, bool inpu
     return 1;
 }
 
-intptr_t parameterProperties(const Plugin& plugin, int32_t index, void* ptr)
+intptr_t parameterProperties(const HostSurface& surface, int32_t index, void* ptr)
 {
-    if (ptr == nullptr || !validParameter(plugin, index)) return 0;
+    const HostEntry* entry = index >= 0 ? surface.find(static_cast<uint64_t>(index)) : nullptr;
+    if (ptr == nullptr || entry == nullptr) return 0;
     auto* properties = static_cast<VstParameterProperties*>(ptr);
     std::memset(properties, 0, sizeof *properties);
-    const Parameter& parameter = plugin.parameter(index);
-    copyHostText(properties->label, parameter.name.c_str(), kPropertyLabelLimit);
-    copyHostText(properties->shortLabel, parameter.name.c_str(), kPropertyShortLabelLimit);
-    switch (parameter.kind) {
-    case ParameterKind::Integer:
-    case ParameterKind::Choice:
+    copyHostText(properties->label, entry->name.c_str(), kPropertyLabelLimit);
+    copyHostText(properties->shortLabel, entry->name.c_str(), kPropertyShortLabelLimit);
+    if (entry->has(kEntryToggle)) {
+        properties->flags = kVstParameterIsSwitch;
+    } else if (entry->has(kEntryStepped)) {
         properties->flags = kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
-        properties->minInteger = static_cast<int32_t>(parameter.minValue);
-        properties->maxInteger = static_cast<int32_t>(parameter.maxValue);
+        properties->minInteger = static_cast<int32_t>(entry->low);
+        properties->maxInteger = static_cast<int32_t>(entry->high);
         properties->stepInteger = 1;
         properties->largeStepInteger = 1;
-        break;
-    case ParameterKind::Switch:
-        properties->flags = kVstParameterIsSwitch;
-        break;
-    case ParameterKind::Continuous:
-        break;
     }
     return 1;
 }
 
-intptr_t textEntry(Plugin& plugin, int32_t index, const char* text)
+// A number, with or without its unit, or a step's own text such as "On".
+intptr_t textEntry(Plugin& plugin, const HostSurface& surface, int32_t index, const char* text)
 {
-    if (text == nullptr || !validParameter(plugin, index)) return 0;
-    float plain = 0.0f;
-    if (!plugin.parameter(index).parseText(text, plain)) return 0;
-    plugin.setPlain(index, plain);
+    const HostEntry* entry = index >= 0 ? surface.find(static_cast<uint64_t>(index)) : nullptr;
+    double plain = 0.0;
+    if (entry == nullptr || !surface.parse(*entry, text, plain)) return 0;
+    plugin.setPlain(index, static_cast<float>(plain));
     return 1;
 }
 
@@ -104,9 +99,11 @@ void currentProgramName(const Plugin& plugin, void* ptr)
     copyHostText(ptr, name, kProgramNameLimit);
 }
 
-intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+intptr_t dispatch(AEffect* effect, Instance& instance, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                   float opt)
 {
+    Plugin& plugin = *instance.plugin;
+    const HostSurface& surface = instance.surface;
     switch (opcode) {
     case effClose:
         delete instanceOf(effect);
@@ -125,7 +122,8 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
         return 0;
     case effGetParamDisplay:
         if (validParameter(plugin, index)) {
-            const std::string text = plugin.parameterText(index);
+            const HostEntry& entry = surface.entries()[static_cast<size_t>(index)];
+            const std::string text = surface.text(entry, plugin.plainValue(index), false);
             if (ptr != nullptr) copyHostText(ptr, text.c_str(), kParameterTextLimit);
         }
         return 0;
@@ -159,7 +157,7 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
     case effCanBeAutomated:
         return validParameter(plugin, index) && plugin.parameter(index).automatable ? 1 : 0;
     case effString2Parameter:
-        return textEntry(plugin, index, static_cast<const char*>(ptr));
+        return textEntry(plugin, surface, index, static_cast<const char*>(ptr));
     case effGetProgramNameIndexed:
         return programNameIndexed(plugin, index, ptr);
     case effGetInputProperties:
@@ -184,7 +182,7 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
     case effGetTailSize:
         return plugin.tailSize;
     case effGetParameterProperties:
-        return parameterProperties(plugin, index, ptr);
+        return parameterProperties(surface, index, ptr);
     case effGetVstVersion:
         return kVstVersion;
     case effSetProcessPrecision:
@@ -202,10 +200,10 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
 
 intptr_t dispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
-    Plugin* plugin = pluginOf(effect);
-    if (plugin == nullptr || opcode < 1 || opcode > kLastEffectOpcode) return 0;
+    Instance* instance = instanceOf(effect);
+    if (instance == nullptr || opcode < 1 || opcode > kLastEffectOpcode) return 0;
     try {
-        return dispatch(effect, *plugin, opcode, index, value, ptr, opt);
+        return dispatch(effect, *instance, opcode, index, value, ptr, opt);
     } catch (...) {
         return 0;  // out of memory building a text or chunk: refuse, never unwind into the host
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "../HostSurface.h"
 #include "../Plugin.h"
 #include "Vst3Connection.h"
 #include "Vst3Interfaces.h"
@@ -70,6 +71,7 @@ public:
 
     // For the editor views (Vst3View.cpp), on the host's UI thread.
     const Plugin& descriptions() const { return *view; }
+    const HostSurface& hostSurface() const { return surface; }
     // A meter's last value, in its own unit.
     float meterReading(int32_t meter) const;
     // The rate the processor last said it runs at; 0 before it has.
@@ -90,10 +92,13 @@ private:
 
     // Whether `listId` names the program list and `index` one of its programs.
     bool isProgram(int32_t listId, int32_t index) const;
+    // The parameter an editor edits, as the host knows it.
+    ParamID controlId(int32_t index) const { return surface.controlId(index); }
     // After a change of values or meters: every view shows it.
     void showInViews();
 
     std::unique_ptr<Plugin> view;
+    const HostSurface surface;
     // Normalized, per meter: what the host last passed on.
     std::unique_ptr<std::atomic<double>[]> meterValues;
     // Written by notify, which a host may call on whatever thread the

@@ -89,15 +89,15 @@ bool Processor::applyParameterChanges(IParameterChanges* changes)
         for (int32_t i = 0; i < count; ++i) {
             IParamValueQueue* queue = changes->getParameterData(i);
             if (queue == nullptr) continue;
-            const ParamID id = queue->getParameterId();
-            if (isProgramParameter(*plugin, id) != programs) continue;
+            const HostEntry* entry = surface.find(queue->getParameterId());
+            if (entry == nullptr || (entry->role == EntryRole::ProgramSelector) != programs) continue;
             ParamValue value = 0.0;
             if (!lastPoint(queue, value)) continue;
             if (programs) {
-                plugin->setProgram(programIndex(*plugin, value));
+                plugin->setProgram(static_cast<int32_t>(surface.toPlain(*entry, value)));
                 programLoaded = true;
-            } else if (isPluginParameter(*plugin, id)) {
-                plugin->setNormalized(static_cast<int32_t>(id), static_cast<float>(value));
+            } else if (entry->role == EntryRole::Control) {
+                plugin->setNormalized(entry->index, static_cast<float>(value));
             }
         }
     }
@@ -111,14 +111,16 @@ void Processor::reportValues(IParameterChanges* changes)
 {
     if (changes == nullptr) return;
     for (int32_t i = 0; i < plugin->numParameters(); ++i)
-        report(*changes, static_cast<ParamID>(i), plugin->normalizedValue(i));
+        report(*changes, surface.controlId(i), plugin->normalizedValue(i));
 }
 
 void Processor::reportMeters(IParameterChanges* changes)
 {
     if (changes == nullptr) return;
-    for (int32_t m = 0; m < plugin->numMeters(); ++m)
-        report(*changes, meterParameterId(*plugin, m), meterNormalized(plugin->meter(m), plugin->meterValue(m)));
+    for (int32_t m = 0; m < plugin->numMeters(); ++m) {
+        const HostEntry& entry = *surface.find(surface.meterId(m));
+        report(*changes, entry.id, surface.toNormalized(entry, plugin->meterValue(m)));
+    }
 }
 
 void Processor::translateBlock(ProcessData& data)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Vst3ClassIdentity.h"
+#include "Vst3Parameters.h"
 #include "Vst3RateMessage.h"
 #include "Vst3StateStream.h"
 #include "Vst3Text.h"
@@ -32,7 +33,7 @@ bool Processor::supports(const Plugin& plugin)
     return arrangementFor(plugin.numInputs) != kSpeakerArrEmpty && arrangementFor(plugin.numOutputs) != kSpeakerArrEmpty;
 }
 
-Processor::Processor(std::unique_ptr<Plugin> owned) : plugin(std::move(owned)) {}
+Processor::Processor(std::unique_ptr<Plugin> owned) : plugin(std::move(owned)), surface(*plugin, kListing) {}
 
 // For a host that never called terminate.
 Processor::~Processor()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "../HostSurface.h"
 #include "../Plugin.h"
 #include "Vst3Connection.h"
 #include "Vst3Interfaces.h"
@@ -70,6 +71,7 @@ private:
     void reportMeters(IParameterChanges* changes);
 
     std::unique_ptr<Plugin> plugin;
+    const HostSurface surface;
     RefCount references;
     Connection connection;
     // The host context's, held from initialize to terminate, to make the
