@@ -369,7 +369,7 @@ std::string pluginTtl(const Plugin& plugin, const BundleInfo& bundle)
     }
     // The project carries the homepage, licence and maintainer.
     out += " , doap:Project ;\n";
-    out += "    doap:name " + quoted(plugin.effectName != nullptr ? plugin.effectName : "") + " ;\n";
+    out += "    doap:name " + quoted(plugin.identity().name != nullptr ? plugin.identity().name : "") + " ;\n";
     if (!bundle.comment.empty()) out += "    rdfs:comment " + quoted(bundle.comment) + " ;\n";
     if (!bundle.homepage.empty()) out += "    doap:homepage " + iri(bundle.homepage) + " ;\n";
     if (!bundle.licenseUri.empty()) out += "    doap:license " + iri(bundle.licenseUri) + " ;\n";

@@ -16,11 +16,12 @@ bool validParameter(const Plugin& plugin, int32_t index) { return index >= 0 && 
 
 intptr_t canDo(const Plugin& plugin, const char* text)
 {
-    const bool receives = plugin.isSynth || plugin.receivesMidi;
+    const PluginFacts& facts = plugin.facts();
+    const bool receives = facts.isSynth || facts.receivesMidi;
     if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
         return receives ? 1 : -1;
     if (std::strcmp(text, "sendVstEvents") == 0 || std::strcmp(text, "sendVstMidiEvent") == 0)
-        return plugin.sendsMidi ? 1 : -1;
+        return facts.sendsMidi ? 1 : -1;
     if (std::strcmp(text, "receiveVstTimeInfo") == 0) return 1;
     if (std::strcmp(text, "bypass") == 0 || std::strcmp(text, "offline") == 0) return -1;
     return 0;
@@ -28,7 +29,7 @@ intptr_t canDo(const Plugin& plugin, const char* text)
 
 intptr_t pinProperties(const Plugin& plugin, int32_t index, void* ptr, bool input)
 {
-    const int32_t count = input ? plugin.numInputs : plugin.numOutputs;
+    const int32_t count = input ? plugin.numInputs() : plugin.numOutputs();
     if (index < 0 || ptr == nullptr || index >= count) return 0;
     auto* pin = static_cast<VstPinProperties*>(ptr);
     std::memset(pin, 0, sizeof *pin);
@@ -165,22 +166,22 @@ intptr_t dispatch(AEffect* effect, Instance& instance, int32_t opcode, int32_t i
     case effGetOutputProperties:
         return pinProperties(plugin, index, ptr, false);
     case effGetPlugCategory:
-        return plugin.isSynth ? kPlugCategSynth : kPlugCategEffect;
+        return plugin.facts().isSynth ? kPlugCategSynth : kPlugCategEffect;
     case effGetEffectName:
-        if (ptr != nullptr) copyHostText(ptr, plugin.effectName, kEffectNameLimit);
+        if (ptr != nullptr) copyHostText(ptr, plugin.identity().name, kEffectNameLimit);
         return 1;
     case effGetVendorString:
-        if (ptr != nullptr) copyHostText(ptr, plugin.vendorName, kVendorTextLimit);
+        if (ptr != nullptr) copyHostText(ptr, plugin.identity().vendor, kVendorTextLimit);
         return 1;
     case effGetProductString:
-        if (ptr != nullptr) copyHostText(ptr, plugin.effectName, kVendorTextLimit);
+        if (ptr != nullptr) copyHostText(ptr, plugin.identity().name, kVendorTextLimit);
         return 1;
     case effGetVendorVersion:
-        return plugin.version;
+        return versionNumber(plugin.identity().version);
     case effCanDo:
         return ptr != nullptr ? canDo(plugin, static_cast<const char*>(ptr)) : 0;
     case effGetTailSize:
-        return plugin.tailSize;
+        return plugin.facts().tail;
     case effGetParameterProperties:
         return parameterProperties(surface, index, ptr);
     case effGetVstVersion:
@@ -188,9 +189,9 @@ intptr_t dispatch(AEffect* effect, Instance& instance, int32_t opcode, int32_t i
     case effSetProcessPrecision:
         return value == kVstProcessPrecision32 ? 1 : 0;
     case effGetNumMidiInputChannels:
-        return plugin.isSynth || plugin.receivesMidi ? 16 : 0;
+        return plugin.facts().isSynth || plugin.facts().receivesMidi ? 16 : 0;
     case effGetNumMidiOutputChannels:
-        return plugin.sendsMidi ? 16 : 0;
+        return plugin.facts().sendsMidi ? 16 : 0;
     default:
         return 0;
     }

@@ -81,7 +81,7 @@ tresult Controller::selectUnit(int32_t unitId)
 tresult Controller::getUnitByBus(int32_t mediaType, int32_t direction, int32_t busIndex, int32_t channel,
                                  int32_t& unitId)
 {
-    const int32_t channels = direction == kInput ? view->numInputs : direction == kOutput ? view->numOutputs : 0;
+    const int32_t channels = direction == kInput ? view->numInputs() : direction == kOutput ? view->numOutputs() : 0;
     if (mediaType != kAudio || busIndex != 0 || channel < 0 || channel >= channels) return kResultFalse;
     unitId = kRootUnitId;
     return kResultOk;
