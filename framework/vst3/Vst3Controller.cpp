@@ -52,15 +52,6 @@ tresult Controller::queryInterface(const char* iid, void** object)
     return kNoInterface;
 }
 
-uint32_t Controller::addRef() { return references.add(); }
-
-uint32_t Controller::release()
-{
-    const uint32_t left = references.drop();
-    if (left == 0) delete this;
-    return left;
-}
-
 tresult Controller::initialize(FUnknown*) { return kResultOk; }
 
 tresult Controller::terminate()

@@ -20,15 +20,13 @@ namespace kez::vst3 {
 
 class View;
 
-class Controller final : public IEditController, public IUnitInfo, public IConnectionPoint {
+class Controller final : public RefCounted<IEditController, IUnitInfo, IConnectionPoint> {
 public:
     // Takes over the plug-in, which is never processed; throws std::bad_alloc.
     static Controller* create(std::unique_ptr<Plugin> view);
 
     // FUnknown
     tresult queryInterface(const char* iid, void** object) override;
-    uint32_t addRef() override;
-    uint32_t release() override;
 
     // IPluginBase
     tresult initialize(FUnknown* context) override;
@@ -88,7 +86,7 @@ public:
 
 private:
     explicit Controller(std::unique_ptr<Plugin> owned);
-    ~Controller();
+    ~Controller() override;
 
     // Whether `listId` names the program list and `index` one of its programs.
     bool isProgram(int32_t listId, int32_t index) const;
@@ -104,7 +102,6 @@ private:
     // Written by notify, which a host may call on whatever thread the
     // processor's set-up runs on; the views read it on the UI thread.
     std::atomic<double> processorRate{0.0};
-    RefCount references;
     Connection connection;
     IComponentHandler* componentHandler = nullptr;
     // Not owned: each view holds a reference to the controller instead.

@@ -54,15 +54,6 @@ tresult Processor::queryInterface(const char* iid, void** object)
     return kNoInterface;
 }
 
-uint32_t Processor::addRef() { return references.add(); }
-
-uint32_t Processor::release()
-{
-    const uint32_t left = references.drop();
-    if (left == 0) delete this;
-    return left;
-}
-
 // Only the host application is kept from the context; a context without one
 // just means the controller is never told the rate. A second initialize
 // changes nothing.

@@ -12,7 +12,7 @@
 
 namespace kez::vst3 {
 
-class Processor final : public IComponent, public IAudioProcessor, public IConnectionPoint {
+class Processor final : public RefCounted<IComponent, IAudioProcessor, IConnectionPoint> {
 public:
     // Takes over the plug-in; throws std::bad_alloc.
     static Processor* create(std::unique_ptr<Plugin> plugin);
@@ -22,8 +22,6 @@ public:
 
     // FUnknown
     tresult queryInterface(const char* iid, void** object) override;
-    uint32_t addRef() override;
-    uint32_t release() override;
 
     // IPluginBase
     tresult initialize(FUnknown* context) override;
@@ -58,7 +56,7 @@ public:
 
 private:
     explicit Processor(std::unique_ptr<Plugin> owned);
-    ~Processor();
+    ~Processor() override;
 
     int32_t channelCount(int32_t direction) const;
     // The host's block translated into the framework's hand-off, inside the
@@ -72,7 +70,6 @@ private:
 
     std::unique_ptr<Plugin> plugin;
     const HostSurface surface;
-    RefCount references;
     Connection connection;
     // The host context's, held from initialize to terminate, to make the
     // messages that tell the controller the rate.
