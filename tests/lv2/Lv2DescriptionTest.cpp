@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <lv2/ui/ui.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -128,6 +129,22 @@ TEST(Lv2Description, EveryParameterIsAControlPortAfterTheAudioPorts)
                                      : p.unit == "Hz" ? prefix + "hz"
                                                       : std::string();
         EXPECT_EQ(unit, expected) << "unit " << p.unit;
+
+        // A switch's two states carry the texts every format shows for them.
+        std::vector<std::pair<float, std::string>> points;
+        LilvScalePoints* scalePoints = lilv_port_get_scale_points(b.plugin, port);
+        LILV_FOREACH (scale_points, it, scalePoints) {
+            const LilvScalePoint* point = lilv_scale_points_get(scalePoints, it);
+            points.emplace_back(lilv_node_as_float(lilv_scale_point_get_value(point)),
+                                lilv_node_as_string(lilv_scale_point_get_label(point)));
+        }
+        lilv_scale_points_free(scalePoints);
+        std::sort(points.begin(), points.end());
+        const std::vector<std::pair<float, std::string>> expectedPoints =
+            isSwitch ? std::vector<std::pair<float, std::string>>{{0.0f, plugin->parameterText(i, 0.0f)},
+                                                                   {1.0f, plugin->parameterText(i, 1.0f)}}
+                     : std::vector<std::pair<float, std::string>>{};
+        EXPECT_EQ(points, expectedPoints);
     }
     lilv_node_free(unitUri);
 }
