@@ -11,8 +11,15 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const Mustache = require('mustache');
-const puppeteer = require('puppeteer-core');
+let Mustache, puppeteer;
+try {
+  Mustache = require('mustache');
+  puppeteer = require('puppeteer-core');
+} catch (e) {
+  console.error(`pedal-test: the npm packages are missing (${e.message.split('\n')[0]}): ` +
+    'run scripts/test-setup.sh, which installs them as package-lock.json pins them');
+  process.exit(1);
+}
 
 const [describer, bundleDir, uri, outDir] = process.argv.slice(2);
 if (!outDir) {
