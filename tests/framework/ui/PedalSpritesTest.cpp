@@ -9,8 +9,6 @@ namespace {
 kez::Parameter parameter(kez::ParameterKind kind, float low, float high, bool logarithmic)
 {
     kez::Parameter p;
-    p.id = "p";
-    p.name = "P";
     p.kind = kind;
     p.minValue = low;
     p.maxValue = high;
