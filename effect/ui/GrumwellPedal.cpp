@@ -49,7 +49,7 @@ void placeControl(kez::ui::PedalFace& face, Canvas& canvas, const kez::Plugin& p
     const int w = isSwitch ? sprites::kSwitchWidth : sprites::kKnobSize;
     const int h = isSwitch ? sprites::kSwitchHeight : sprites::kKnobSize;
     face.controls.push_back({index, {cx - w / 2, cy - h / 2, w, h},
-                             {place.x - 4, place.y + ParameterControl::kValueTop - 2, place.w + 8, 13}});
+                             {place.x + 1, place.y + ParameterControl::kValueTop - 2, place.w - 2, 13}});
 }
 
 }  // namespace

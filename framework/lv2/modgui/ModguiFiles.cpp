@@ -130,10 +130,10 @@ std::string iconTemplate(const Plugin& plugin, const ui::PedalFace& face)
         const Rect outer{left, c.dial.y, right - left, c.valueText.bottom() - c.dial.y};
         out += "  <div class=\"" + cls("control") + "\" style=\"" + box(outer) + "\">\n";
         out += "    <div class=\"" + cls(isSwitch ? "switch" : "knob") +
-               "\" mod-role=\"input-control-port\" mod-port-symbol=\"" + p.id + "\" mod-widget=\"" +
+               "\" mod-role=\"input-control-port\" mod-port-symbol=\"" + escaped(p.id) + "\" mod-widget=\"" +
                (isSwitch ? "switch" : "film") + "\" title=\"" + escaped(p.name) + "\" style=\"" +
                box({c.dial.x - outer.x, c.dial.y - outer.y, c.dial.w, c.dial.h}) + "\"></div>\n";
-        out += "    <div class=\"" + cls("value") + "\" mod-role=\"input-control-value\" mod-port-symbol=\"" + p.id +
+        out += "    <div class=\"" + cls("value") + "\" mod-role=\"input-control-value\" mod-port-symbol=\"" + escaped(p.id) +
                "\" style=\"" + box({c.valueText.x - outer.x, c.valueText.y - outer.y, c.valueText.w, c.valueText.h}) +
                "\"></div>\n";
         out += "  </div>\n";
@@ -155,7 +155,7 @@ std::string iconTemplate(const Plugin& plugin, const ui::PedalFace& face)
     char range[64];
     std::snprintf(range, sizeof range, "data-minimum=\"%.9g\" data-maximum=\"%.9g\"", static_cast<double>(meter.minValue),
                   static_cast<double>(meter.maxValue));
-    out += "  <div class=\"" + cls("meter") + "\" data-kez-meter=\"" + meter.id + "\" " + range + " style=\"" +
+    out += "  <div class=\"" + cls("meter") + "\" data-kez-meter=\"" + escaped(meter.id) + "\" " + range + " style=\"" +
            box(meterInside(plugin, face)) + "\"><div class=\"" + cls("meter-lit") + "\"></div></div>\n";
     return out + "</div>\n";
 }
