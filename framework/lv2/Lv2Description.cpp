@@ -340,7 +340,9 @@ std::string manifestTtl(const Plugin& plugin, const BundleInfo& bundle)
     out += iri(bundle.uri) + "\n";
     out += "    a lv2:Plugin ;\n";
     out += "    lv2:binary " + iri(bundle.binary) + " ;\n";
-    out += "    rdfs:seeAlso " + iri(bundle.pluginFile) + " .\n";
+    out += "    rdfs:seeAlso " + iri(bundle.pluginFile);
+    if (!bundle.modguiFile.empty()) out += " , " + iri(bundle.modguiFile);
+    out += " .\n";
     for (int32_t i = 0; i < plugin.numPrograms(); ++i) {
         out += "\n";
         out += iri(presetUri(plugin, bundle, i)) + "\n";
