@@ -65,8 +65,8 @@ kez::ui::PedalFace kez::ui::createPedalFace(const Plugin& plugin)
     const Rect body{kJackReach, 0, kBodyWidth, kBodyHeight};
     canvas.fillRect(body, theme::kBackground);
     canvas.strokeRect(body, 1, theme::kFrame);
-    font::drawText(canvas, plugin.effectName, body.x + kMargin + 4, 10, 2, theme::kText);
-    font::drawText(canvas, plugin.vendorName, body.right() - kMargin - 4, 14, 1, theme::kDimText, Align::Right);
+    font::drawText(canvas, plugin.identity().name, body.x + kMargin + 4, 10, 2, theme::kText);
+    font::drawText(canvas, plugin.identity().vendor, body.right() - kMargin - 4, 14, 1, theme::kDimText, Align::Right);
 
     // The editor's groups, two to a row; the effect's own switch is the footswitch.
     for (size_t g = 0; g < kEditorGroups.size(); ++g) {
