@@ -64,6 +64,10 @@ struct HostStream {
     std::vector<uint8_t> bytes;
     int64_t position = 0;
     int32_t largestRead = 0;  // bytes per read at most; 0 for no limit
+    // Bytes per read at most for the first reads, one entry each, before
+    // largestRead applies; 0 reads nothing, as at the stream's end.
+    std::vector<int32_t> pieces;
+    size_t nextPiece = 0;
     int references = 1;
 
     HostStream() = default;
@@ -74,7 +78,10 @@ struct HostStream {
         if (buffer == nullptr || wanted < 0) return kInvalidArgument;
         const int64_t left = static_cast<int64_t>(self->bytes.size()) - self->position;
         int64_t n = std::min<int64_t>(wanted, std::max<int64_t>(left, 0));
-        if (self->largestRead > 0) n = std::min<int64_t>(n, self->largestRead);
+        if (self->nextPiece < self->pieces.size())
+            n = std::min<int64_t>(n, std::max<int32_t>(self->pieces[self->nextPiece++], 0));
+        else if (self->largestRead > 0)
+            n = std::min<int64_t>(n, self->largestRead);
         if (n > 0) std::memcpy(buffer, self->bytes.data() + self->position, static_cast<size_t>(n));
         self->position += n;
         if (got != nullptr) *got = static_cast<int32_t>(n);
