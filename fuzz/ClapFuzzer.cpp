@@ -41,6 +41,16 @@ struct OwnParameters {
     std::vector<Range> ranges;
 };
 
+// A plain value as a host sends it: mostly within the parameter's range or
+// a little beyond, else any special value or bit pattern.
+double plainValue(ScriptReader& in, const OwnParameters& own, Id id)
+{
+    const auto at = std::find(own.ids.begin(), own.ids.end(), id);
+    const Range range = at != own.ids.end() ? own.ranges[static_cast<size_t>(at - own.ids.begin())] : Range{0.0, 1.0};
+    const double margin = (range.high - range.low) / 8.0;
+    return in.value(range.low - margin, range.high + margin);
+}
+
 const OwnParameters& ownParameters(const Instance& instance)
 {
     static const OwnParameters own = [&instance] {
@@ -61,11 +71,11 @@ const OwnParameters& ownParameters(const Instance& instance)
 // its declared size, so that reading past an event shows.
 class FuzzEvents {
 public:
-    FuzzEvents(ScriptReader& in, const std::vector<Id>& ids, uint32_t frames)
+    FuzzEvents(ScriptReader& in, const OwnParameters& own, uint32_t frames)
     {
         const uint8_t count = in.byte();
         const int events = count == 255 ? in.u16() % 2048 : count % 24;
-        for (int e = 0; e < events && !in.done(); ++e) add(in, ids, frames);
+        for (int e = 0; e < events && !in.done(); ++e) add(in, own, frames);
         // Hosts list events in time order; a careless one may not.
         if (in.byte() % 8 != 7)
             std::stable_sort(storage.begin(), storage.end(), [](const auto& a, const auto& b) {
@@ -78,7 +88,7 @@ public:
 private:
     enum class Kind : uint8_t { Value, Modulation, Gesture, UnknownType, UnknownSpace, Count };
 
-    void add(ScriptReader& in, const std::vector<Id>& ids, uint32_t frames)
+    void add(ScriptReader& in, const OwnParameters& own, uint32_t frames)
     {
         const auto kind = static_cast<Kind>(in.byte() % static_cast<uint8_t>(Kind::Count));
         EventHeader head{};
@@ -91,14 +101,14 @@ private:
             head.size = sizeof e;
             head.type = kind == Kind::Value ? kParamValueEvent : uint16_t{6};
             e.header = head;
-            e.paramId = in.id(ids);
+            e.paramId = in.id(own.ids);
             // Mostly every wildcard; sometimes a note, port, channel or key.
             const bool targeted = in.byte() % 8 == 7;
             e.noteId = targeted ? static_cast<int32_t>(in.u32()) : -1;
             e.portIndex = targeted ? static_cast<int16_t>(in.u16()) : int16_t{-1};
             e.channel = targeted ? static_cast<int16_t>(in.u16()) : int16_t{-1};
             e.key = targeted ? static_cast<int16_t>(in.u16()) : int16_t{-1};
-            e.value = in.value(-0.25, 1.25);
+            e.value = plainValue(in, own, e.paramId);
             store(&e, sizeof e);
             break;
         }
@@ -107,7 +117,7 @@ private:
             head.size = sizeof e;
             head.type = static_cast<uint16_t>(kParamGestureBegin + in.byte() % 2);
             e.header = head;
-            e.paramId = in.id(ids);
+            e.paramId = in.id(own.ids);
             store(&e, sizeof e);
             break;
         }
@@ -205,7 +215,7 @@ private:
         frames = budget.take(frames);
         const bool inPlace = (in.byte() & 1) != 0;
         AudioBlock audio(in, frames, inPlace);
-        const FuzzEvents events(in, own.ids, frames);
+        const FuzzEvents events(in, own, frames);
         if (!instance.processing) return;  // a host only processes a started plug-in
         const AudioBuffer inBus{audio.inputs(), nullptr, 2, 0, 0};
         AudioBuffer outBus{audio.outputs(), nullptr, 2, 0, 0};
@@ -215,12 +225,21 @@ private:
         audio.requireOutputsValid();
     }
 
-    // Values set outside a block, as hosts flush them while stopped; when
+    // Values set outside a block, as hosts flush them while stopped; while
     // processing, the same events go through a block of no frames.
     void flush(ScriptReader& in)
     {
-        const FuzzEvents events(in, own.ids, 0);
-        if (!instance.processing) instance.params->flush(instance.plugin, events.list(), instance.sink.list());
+        const FuzzEvents events(in, own, 0);
+        if (!instance.processing) {
+            instance.params->flush(instance.plugin, events.list(), instance.sink.list());
+            return;
+        }
+        auto left = std::make_unique<float[]>(0), right = std::make_unique<float[]>(0);
+        float* channels[2] = {left.get(), right.get()};
+        const AudioBuffer inBus{channels, nullptr, 2, 0, 0};
+        AudioBuffer outBus{channels, nullptr, 2, 0, 0};
+        const Process process{steadyTime, 0, nullptr, &inBus, &outBus, 1, 1, events.list(), instance.sink.list()};
+        instance.plugin->process(instance.plugin, &process);
     }
 
     void load(const std::vector<uint8_t>& bytes, ScriptReader& in)
@@ -264,7 +283,7 @@ private:
     void valueText(ScriptReader& in)
     {
         const Id id = in.id(own.ids);
-        const double value = in.value(-0.25, 1.25);
+        const double value = plainValue(in, own, id);
         const uint32_t capacity = in.byte() % 2 == 0 ? 256 : in.byte();
         // Exactly the capacity given, so that writing past it shows.
         auto text = std::make_unique<char[]>(std::max<uint32_t>(capacity, 1));

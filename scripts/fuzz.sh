@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds="${1:-20}"
 shift || true
-targets=(chunk_fuzzer dispatcher_fuzzer block_fuzzer)
+targets=(chunk_fuzzer dispatcher_fuzzer block_fuzzer vst3_fuzzer clap_fuzzer)
 if [[ -n "${FUZZ_BUILD_DIR:-}" ]]; then
   build="$FUZZ_BUILD_DIR"
   cmake --preset fuzz -B "$build" >/dev/null
