@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,10 @@ struct HostParameterChanges {
     const Table* table = &kTable;
     HostQueue queues[kCapacity];
     int32_t count = 0;
+    // What getParameterCount answers instead of `count`, as a careless host
+    // may; the queues themselves are handed out only as far as they exist.
+    std::optional<int32_t> claimedCount;
+    int dataRequests = 0;  // calls of getParameterData
     int references = 1;
 
     // A point for `id`, in the queue it already has or a new one.
@@ -193,9 +198,10 @@ struct HostParameterChanges {
     }
     void clear() { count = 0; }
 
-    static int32_t parameterCount(HostParameterChanges* self) { return self->count; }
+    static int32_t parameterCount(HostParameterChanges* self) { return self->claimedCount.value_or(self->count); }
     static HostQueue* data(HostParameterChanges* self, int32_t index)
     {
+        ++self->dataRequests;
         return index >= 0 && index < self->count ? &self->queues[index] : nullptr;
     }
     static HostQueue* addData(HostParameterChanges* self, const uint32_t* id, int32_t* index)
