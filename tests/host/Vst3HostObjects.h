@@ -186,7 +186,7 @@ struct HostParameterChanges {
     // What getParameterCount answers instead of `count`, as a careless host
     // may; the queues themselves are handed out only as far as they exist.
     std::optional<int32_t> claimedCount;
-    int dataRequests = 0;  // calls of getParameterData
+    int64_t dataRequests = 0;  // calls of getParameterData
     int references = 1;
 
     // A point for `id`, in the queue it already has or a new one.

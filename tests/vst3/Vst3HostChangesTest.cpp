@@ -18,6 +18,7 @@ struct ClaimedCase {
 
 const ClaimedCase kClaimedCases[] = {
     {"far past the queues held", INT32_MAX, true},
+    {"a thousand", 1000, true},
     {"one past the queues held", 2, true},
     {"none", 0, false},
     {"negative", -1, false},
@@ -51,7 +52,7 @@ TEST(Vst3HostChanges, AClaimedQueueCountIsReadOnlyAsFarAsQueuesExist)
         EXPECT_EQ(stateAfter(careless), c.applied ? changed : untouched);
         // Each of the processor's passes over the list asks for the queue
         // held and, at most, the one after it.
-        EXPECT_LE(careless.dataRequests, 2 * 2);
+        EXPECT_LE(careless.dataRequests, int64_t{2 * 2});
     }
 }
 
