@@ -99,9 +99,12 @@ const std::pair<const char*, Seed> kSeeds[] = {
          reload(w, f, {});
      }},
     {"texts", [](ScriptWriter& w, Format f) {
-         const char* texts[] = {"0.5", "On", "Off", "-6", "-6 dB", "440 Hz", "1.5", "1,5", "100 %", "0"};
-         uint8_t id = 0;
-         for (const char* t : texts) textEntry(w, f, id++, t);
+         // By the plug-in's own order: a level, switches, a frequency, a
+         // percentage, each in a form text entry takes or refuses.
+         const std::pair<uint8_t, const char*> texts[] = {{0, "0.5"},    {3, "On"},  {6, "Off"},   {0, "-6"},
+                                                          {0, "-6 dB"},  {4, "440 Hz"}, {1, "1.5"}, {2, "1,5"},
+                                                          {10, "100 %"}, {11, "0"},  {9, "off"}};
+         for (const auto& [id, t] : texts) textEntry(w, f, id, t);
          for (uint8_t i = 0; i < 8; ++i) valueText(w, f, i, i / 7.0);
      }},
     {"rates", [](ScriptWriter& w, Format f) {
