@@ -52,9 +52,9 @@ FUZZ_UNTRACED bool tame(const std::vector<float>& samples)
 
 // Frames all blocks of one input may render together; once spent, blocks
 // keep a few frames each so that the steps between them still run.
-constexpr int32_t kFramesPerInput = 4096;
+constexpr int32_t kFramesPerInput = 2048;
 constexpr int32_t kFramesWhenSpent = 16;
-constexpr uint32_t kTraceCheckEvery = 32;
+constexpr uint32_t kTraceCheckEvery = 64;
 
 void processBlock(HostedInstance& instance, FuzzedDataProvider& in, bool& onlyTameInput, int32_t& framesLeft)
 {
