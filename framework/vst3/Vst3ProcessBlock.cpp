@@ -87,8 +87,11 @@ bool Processor::applyParameterChanges(IParameterChanges* changes)
     for (int pass = 0; pass < 2; ++pass) {
         const bool programs = pass == 0;
         for (int32_t i = 0; i < count; ++i) {
+            // A host numbers its queues from 0 without gaps, so the first it
+            // refuses ends the list, whatever count it claimed: a count far
+            // past the queues held must not hold up the audio thread.
             IParamValueQueue* queue = changes->getParameterData(i);
-            if (queue == nullptr) continue;
+            if (queue == nullptr) break;
             const HostEntry* entry = surface.find(queue->getParameterId());
             if (entry == nullptr || (entry->role == EntryRole::ProgramSelector) != programs) continue;
             ParamValue value = 0.0;
