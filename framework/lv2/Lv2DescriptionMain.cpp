@@ -5,26 +5,14 @@
 // library runs.
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "../PluginFactory.h"
 #include "../PluginIdentity.h"
+#include "BuildFile.h"
 #include "Lv2Description.h"
-
-namespace {
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + path);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,9 +34,9 @@ int main(int argc, char** argv)
             else
                 throw std::invalid_argument("unknown option " + option);
         }
-        writeFile(dir + "/manifest.ttl", kez::lv2::manifestTtl(*plugin, bundle));
-        writeFile(dir + "/" + bundle.pluginFile, kez::lv2::pluginTtl(*plugin, bundle));
-        writeFile(dir + "/" + bundle.presetsFile, kez::lv2::presetsTtl(*plugin, bundle));
+        kez::lv2::writeBuildFile(dir + "/manifest.ttl", kez::lv2::manifestTtl(*plugin, bundle));
+        kez::lv2::writeBuildFile(dir + "/" + bundle.pluginFile, kez::lv2::pluginTtl(*plugin, bundle));
+        kez::lv2::writeBuildFile(dir + "/" + bundle.presetsFile, kez::lv2::presetsTtl(*plugin, bundle));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

@@ -7,26 +7,18 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "../../PluginFactory.h"
 #include "../../PluginIdentity.h"
+#include "../BuildFile.h"
 #include "ModguiFiles.h"
 #include "PedalSprites.h"
 #include "PngFile.h"
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + path);
-}
 
 void writePicture(const std::string& path, const kez::ui::Pixels& picture)
 {
@@ -50,9 +42,9 @@ int main(int argc, char** argv)
         const std::string dir = argv[1];
         const std::string folder = dir + "/" + modgui::kFolder + "/";
         std::filesystem::create_directories(folder);
-        writeFile(dir + "/" + modgui::kDescriptionFile, modgui::modguiTtl(*plugin, bundle, face));
-        writeFile(folder + modgui::kIconTemplate, modgui::iconTemplate(*plugin, face));
-        writeFile(folder + modgui::kStylesheet, modgui::stylesheet(*plugin, face));
+        kez::lv2::writeBuildFile(dir + "/" + modgui::kDescriptionFile, modgui::modguiTtl(*plugin, bundle, face));
+        kez::lv2::writeBuildFile(folder + modgui::kIconTemplate, modgui::iconTemplate(*plugin, face));
+        kez::lv2::writeBuildFile(folder + modgui::kStylesheet, modgui::stylesheet(*plugin, face));
         std::filesystem::copy_file(argv[2], folder + modgui::kScript, std::filesystem::copy_options::overwrite_existing);
         writePicture(folder + "panel.png", face.panel);
         writePicture(folder + "knob.png", sprites::knobFilm());
