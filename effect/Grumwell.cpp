@@ -42,15 +42,24 @@ void mixUnprocessed(const float* in, float* out, int32_t numSamples, bool master
 
 }  // namespace
 
-Grumwell::Grumwell()
+namespace {
+
+// Who it is, its two channels each way, and no latency.
+kez::PluginFacts grumwellFacts()
 {
-    const kez::PluginIdentity& identity = kez::pluginIdentity();
-    effectName = identity.name;
-    vendorName = identity.vendor;
-    uniqueId = identity.vst2UniqueId;
-    version = kez::versionNumber(identity.version);
-    // Both outputs are written in full in every block.
-    writesEveryOutput = true;
+    return {
+        .identity = &kez::pluginIdentity(),
+        .numInputs = 2,
+        .numOutputs = 2,
+        // Both outputs are written in full in every block.
+        .writesEveryOutput = true,
+    };
+}
+
+}  // namespace
+
+Grumwell::Grumwell() : Plugin(grumwellFacts())
+{
     registerParameters();
     registerPrograms();
     registerMeters();

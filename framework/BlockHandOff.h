@@ -55,15 +55,15 @@ inline void runBlock(Plugin& plugin, ProcessBlock& block)
     for (int32_t i = 0; i < plugin.midiInCount; ++i)
         if (plugin.midiIn[i].frameOffset >= numSamples) plugin.midiIn[i].frameOffset = numSamples - 1;
 
-    block.numInputs = plugin.numInputs;
-    block.numOutputs = plugin.numOutputs;
+    block.numInputs = plugin.numInputs();
+    block.numOutputs = plugin.numOutputs();
     block.events = plugin.midiIn;
     block.numEvents = plugin.midiInCount;
     block.sampleRate = plugin.sampleRateHz;
     block.valuesMoved = valuesMoved;
 
-    if (!plugin.writesEveryOutput)
-        silenceSeparateOutputs(block.inputs, plugin.numInputs, block.outputs, plugin.numOutputs, numSamples);
+    if (!plugin.facts().writesEveryOutput)
+        silenceSeparateOutputs(block.inputs, plugin.numInputs(), block.outputs, plugin.numOutputs(), numSamples);
 
     plugin.midiOutCount = 0;
     plugin.process(block);

@@ -8,8 +8,9 @@ static_assert(std::atomic<float>::is_always_lock_free, "value cells must be lock
 static_assert(std::atomic<uint8_t>::is_always_lock_free);
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
-Plugin::Plugin()
-    : midiQueues(new MidiMessage[2 * kMaxMidiEvents]), midiIn(midiQueues.get()), midiOut(midiIn + kMaxMidiEvents)
+Plugin::Plugin(const PluginFacts& facts)
+    : declared(facts),
+      midiQueues(new MidiMessage[2 * kMaxMidiEvents]), midiIn(midiQueues.get()), midiOut(midiIn + kMaxMidiEvents)
 {
 }
 

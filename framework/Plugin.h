@@ -13,6 +13,7 @@
 
 #include "Meter.h"
 #include "Parameter.h"
+#include "PluginFacts.h"
 #include "ProcessBlock.h"
 #include "Program.h"
 
@@ -24,7 +25,8 @@ inline void runBlock(Plugin& plugin, ProcessBlock& block);
 
 class Plugin {
 public:
-    Plugin();
+    // `facts` is copied; the identity it points to must outlive the plug-in.
+    explicit Plugin(const PluginFacts& facts);
     virtual ~Plugin();
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
@@ -140,21 +142,11 @@ public:
         return {midiOut, static_cast<size_t>(midiOutCount)};
     }
 
-    // What the effect's constructor declares; adapters only read it.
-    const char* effectName = nullptr;
-    const char* vendorName = nullptr;
-    int32_t uniqueId = 0;
-    int32_t version = 0;
-    bool isSynth = false;
-    int32_t numInputs = 2;
-    int32_t numOutputs = 2;
-    bool receivesMidi = false;
-    bool sendsMidi = false;
-    int32_t initialDelay = 0;
-    int32_t tailSize = 1;
-    // The effect writes every sample of each output in every block, so the
-    // block path need not silence the outputs first.
-    bool writesEveryOutput = false;
+    // What the effect declared, fixed for the instance's life.
+    const PluginFacts& facts() const { return declared; }
+    const PluginIdentity& identity() const { return *declared.identity; }
+    int32_t numInputs() const { return declared.numInputs; }
+    int32_t numOutputs() const { return declared.numOutputs; }
 
 protected:
     // Registered by the effect's constructor; fixed afterwards.
@@ -195,6 +187,8 @@ private:
     // Prepares and resets as taken requests say. A prepare that fails is
     // requested again, with what it was taken with.
     void carryOut(uint8_t taken, int32_t frames);
+
+    const PluginFacts declared;
 
     std::vector<std::unique_ptr<std::atomic<float>>> values;
     // Counts the stores into value cells.

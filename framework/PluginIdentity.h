@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kez {
 
@@ -19,6 +20,12 @@ struct PluginVersion {
 constexpr int32_t versionNumber(PluginVersion version)
 {
     return version.major * 1000 + version.minor * 100 + version.micro;
+}
+
+// The version as hosts show it: "1.0.1".
+inline std::string versionText(PluginVersion version)
+{
+    return std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.micro);
 }
 
 // A 16-byte class identifier in the byte order hosts store it.

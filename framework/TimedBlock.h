@@ -79,9 +79,9 @@ inline void runPiece(Plugin& plugin, const ProcessBlock& whole, uint32_t offset,
 {
     float* inputs[kMaxHostChannels];
     float* outputs[kMaxHostChannels];
-    for (int32_t c = 0; c < plugin.numInputs; ++c)
+    for (int32_t c = 0; c < plugin.numInputs(); ++c)
         inputs[c] = whole.inputs[c] != nullptr ? whole.inputs[c] + offset : nullptr;
-    for (int32_t c = 0; c < plugin.numOutputs; ++c)
+    for (int32_t c = 0; c < plugin.numOutputs(); ++c)
         outputs[c] = whole.outputs[c] != nullptr ? whole.outputs[c] + offset : nullptr;
     ProcessBlock piece = whole;
     piece.inputs = inputs;

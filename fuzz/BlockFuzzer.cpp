@@ -9,6 +9,11 @@
 // leaves 0..1. When every sample fed was non-finite or within +-4, the
 // session leaves no trace either: a second of a tone then comes out at the
 // level a fresh instance with the same settings gives it.
+//
+// The session's blocks share a budget of frames, and the second of tone is
+// played for one input in kTraceCheckEvery, picked by the input's bytes:
+// rendering both in full for every input held the target to about a hundred
+// inputs a second, while the steps between blocks are what most inputs explore.
 #include <algorithm>
 
 #include "FuzzHost.h"
@@ -45,13 +50,23 @@ FUZZ_UNTRACED bool tame(const std::vector<float>& samples)
     return true;
 }
 
-void processBlock(HostedInstance& instance, FuzzedDataProvider& in, bool& onlyTameInput)
+// Frames all blocks of one input may render together; once spent, blocks
+// keep a few frames each so that the steps between them still run.
+constexpr int32_t kFramesPerInput = 2048;
+constexpr int32_t kFramesWhenSpent = 16;
+constexpr uint32_t kTraceCheckEvery = 64;
+
+void processBlock(HostedInstance& instance, FuzzedDataProvider& in, bool& onlyTameInput, int32_t& framesLeft)
 {
     int32_t frames;
     switch (in.ConsumeIntegralInRange<int>(0, 9)) {
     case 8: frames = 0; break;
     case 9: frames = in.ConsumeIntegralInRange<int32_t>(std::numeric_limits<int32_t>::min(), -1); break;
     default: frames = in.ConsumeIntegralInRange<int32_t>(1, 1024); break;
+    }
+    if (frames > 0) {
+        frames = std::min(frames, std::max(framesLeft, kFramesWhenSpent));
+        framesLeft = std::max(framesLeft - frames, 0);
     }
     // A refused block still gets real buffers: it must leave them alone.
     const size_t n = frames > 0 ? static_cast<size_t>(frames) : 8;
@@ -188,6 +203,15 @@ void requireNoLastingTrace(HostedInstance& instance)
     require(std::fabs(used - expected) <= 1.0, "a tone after tame input is not at a fresh instance's level");
 }
 
+// The same for the same input, and spread evenly over inputs however they
+// differ.
+FUZZ_UNTRACED uint32_t inputHash(const uint8_t* data, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -195,12 +219,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzedDataProvider in(data, size);
     HostedInstance instance;
     bool onlyTameInput = true;
+    int32_t framesLeft = kFramesPerInput;
     for (int step = 0; step < 48 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange<int>(0, 9)) {
         case 0:
         case 1:
         case 2:
-        case 3: processBlock(instance, in, onlyTameInput); break;
+        case 3: processBlock(instance, in, onlyTameInput, framesLeft); break;
         case 4: writeParameter(instance, in); break;
         case 5: instance.dispatch(effSetProgram, 0, in.ConsumeIntegralInRange<intptr_t>(-1, 7)); break;
         case 6: loadChunk(instance, in); break;
@@ -215,6 +240,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         instance.requireCellsValid();
     }
     processPlainBlock(instance, 64);
-    if (onlyTameInput) requireNoLastingTrace(instance);
+    if (onlyTameInput && inputHash(data, size) % kTraceCheckEvery == 0) requireNoLastingTrace(instance);
     return 0;
 }

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds="${1:-20}"
 shift || true
-targets=(chunk_fuzzer dispatcher_fuzzer block_fuzzer)
+targets=(chunk_fuzzer dispatcher_fuzzer block_fuzzer vst3_fuzzer clap_fuzzer)
 if [[ -n "${FUZZ_BUILD_DIR:-}" ]]; then
   build="$FUZZ_BUILD_DIR"
   cmake --preset fuzz -B "$build" >/dev/null
@@ -25,7 +25,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target/corpus" "$scratch/$target/artifacts"
   cp -r fuzz/corpus/"$target"/. "$scratch/$target/corpus/"
   echo "--- $target: $(ls "$scratch/$target/corpus" | wc -l) seeds, ${seconds} s"
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+  # An input that runs for seconds is a finding too (a host's count taken on
+  # trust, say), not a reason for the run to stall.
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$scratch/$target/artifacts/" "$@" "$scratch/$target/corpus" >"$scratch/$target/log" 2>&1; then
     tail -n 60 "$scratch/$target/log"
     mkdir -p "$build/fuzz-artifacts"

@@ -2,7 +2,7 @@
 # Every test: native, both ARM builds under qemu, and the sanitizer builds.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/setup.sh
+bash scripts/test-setup.sh
 start=$SECONDS
 jobs="$(nproc)"
 run_preset() {

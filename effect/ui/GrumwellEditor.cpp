@@ -43,8 +43,8 @@ CurveAxis gainAxis()
 GrumwellEditor::GrumwellEditor(const kez::Plugin& descriptions, EditorHost& host, int scale)
     : WidgetEditor(descriptions, host, kWidth, kHeight, scale), lowPass(20000.0f, 0.0f, false, kAssumedRate)
 {
-    addLabel({kMargin + 4, 0, 300, kHeaderHeight}, descriptions.effectName, 2, theme::kText, Align::Left);
-    addLabel({kWidth - kMargin - 300, 0, 300, kHeaderHeight}, descriptions.vendorName, 1, theme::kDimText, Align::Right);
+    addLabel({kMargin + 4, 0, 300, kHeaderHeight}, descriptions.identity().name, 2, theme::kText, Align::Left);
+    addLabel({kWidth - kMargin - 300, 0, 300, kHeaderHeight}, descriptions.identity().vendor, 1, theme::kDimText, Align::Right);
 
     for (size_t g = 0; g < kEditorGroups.size(); ++g) {
         const GroupControls& members = kEditorGroups[g];

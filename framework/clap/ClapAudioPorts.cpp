@@ -11,14 +11,14 @@ namespace {
 uint32_t count(const PluginRecord* record, bool isInput)
 {
     const Plugin& plugin = pluginOf(record);
-    return (isInput ? plugin.numInputs : plugin.numOutputs) > 0 ? 1 : 0;
+    return (isInput ? plugin.numInputs() : plugin.numOutputs()) > 0 ? 1 : 0;
 }
 
 bool get(const PluginRecord* record, uint32_t index, bool isInput, AudioPortInfo* info)
 {
     if (info == nullptr || index >= count(record, isInput)) return false;
     const Plugin& plugin = pluginOf(record);
-    const int32_t channels = isInput ? plugin.numInputs : plugin.numOutputs;
+    const int32_t channels = isInput ? plugin.numInputs() : plugin.numOutputs();
     std::memset(info, 0, sizeof *info);
     info->id = 0;
     std::strncpy(info->name, isInput ? "Input" : "Output", sizeof info->name - 1);

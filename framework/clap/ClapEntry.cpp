@@ -66,9 +66,7 @@ const void* entryFactory(const char* id)
 const PluginDescriptor& pluginDescriptor()
 {
     static const PluginIdentity& identity = pluginIdentity();
-    static const std::string version = std::to_string(identity.version.major) + "." +
-                                       std::to_string(identity.version.minor) + "." +
-                                       std::to_string(identity.version.micro);
+    static const std::string version = versionText(identity.version);
     static const PluginDescriptor descriptor{
         kVersion, identity.clapId, identity.name, identity.vendor, "", "", "", version.c_str(),
         identity.description, identity.clapFeatures};

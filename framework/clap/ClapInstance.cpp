@@ -73,8 +73,7 @@ void onMainThread(const PluginRecord*) {}
 const PluginRecord* createInstance(const PluginDescriptor* descriptor, const HostRecord* host)
 {
     try {
-        auto instance = std::make_unique<Instance>();
-        instance->plugin.reset(createPlugin());
+        auto instance = std::make_unique<Instance>(std::unique_ptr<Plugin>(createPlugin()));
         instance->host = host;
         PluginRecord& record = instance->record;
         record.desc = descriptor;

@@ -4,16 +4,25 @@
 
 #include <memory>
 
+#include "../HostSurface.h"
 #include "../Plugin.h"
 #include "../TimedBlock.h"
 #include "ClapExtensions.h"
 
 namespace kez::clap {
 
+// CLAP hosts choose programs through preset loading, not a parameter; the
+// meters are read-only parameters, which hosts show as outputs.
+inline constexpr EntryListing kListing{.programSelector = false, .meters = true};
+
 struct Instance {
+    // Throws std::bad_alloc.
+    explicit Instance(std::unique_ptr<Plugin> made) : plugin(std::move(made)), surface(*plugin, kListing) {}
+
     PluginRecord record{};
     const HostRecord* host = nullptr;
     std::unique_ptr<Plugin> plugin;
+    const HostSurface surface;
     // What the host offers, found at init; null where it offers nothing.
     const HostParams* hostParams = nullptr;
     const HostPresetLoad* hostPresetLoad = nullptr;
@@ -21,17 +30,6 @@ struct Instance {
 
 inline Instance& instanceOf(const PluginRecord* record) { return *static_cast<Instance*>(record->pluginData); }
 inline Plugin& pluginOf(const PluginRecord* record) { return *instanceOf(record).plugin; }
-
-// Each parameter's id is its index; the meters follow them as read-only
-// parameters, meter m at the id after the last parameter's plus m.
-inline Id meterParamId(const Plugin& plugin, int32_t meter) { return static_cast<Id>(plugin.numParameters() + meter); }
-// The meter an id names, or -1.
-inline int32_t meterIndexOf(const Plugin& plugin, Id id)
-{
-    const Id first = meterParamId(plugin, 0);
-    if (id < first || id - first >= static_cast<Id>(plugin.numMeters())) return -1;
-    return static_cast<int32_t>(id - first);
-}
 
 // A new instance for the host, or null when it cannot be made (out of
 // memory); nothing is left behind then. Calls nothing of the host's.
@@ -46,11 +44,11 @@ extern const PresetLoadExtension kPresetLoad;
 // The audio thread's block.
 int32_t process(const PluginRecord* record, const ProcessRecord* process);
 
-// One event from the host's list as a change, if it is a parameter value of
-// ours; anything else is not for this plug-in. Allocates nothing.
-bool readChange(const Plugin& plugin, const EventHeader& event, TimedChange& change);
+// One event from the host's list as a change, if it is a value of one of
+// our controls; anything else is not for this plug-in. Allocates nothing.
+bool readChange(const Instance& instance, const EventHeader& event, TimedChange& change);
 // The same change applied at once, as a flush does.
-void applyEvent(Plugin& plugin, const EventHeader& event);
+void applyEvent(const Instance& instance, const EventHeader& event);
 
 // Tells the host to read every parameter value again, where it listens.
 void valuesChangedOutside(const Instance& instance);

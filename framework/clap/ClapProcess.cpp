@@ -21,11 +21,11 @@ bool gatherChannels(const AudioBuffer* ports, uint32_t numPorts, int32_t wanted,
     return channels.gather(hasPort ? ports[0].data32 : nullptr, hasPort ? ports[0].channelCount : 0, wanted);
 }
 
-// The host's events in its order, those that change a parameter of ours.
+// The host's events in its order, those that change a control of ours.
 class EventChanges {
 public:
-    EventChanges(const Plugin& owner, const InputEvents* list)
-        : plugin(owner), events(list),
+    EventChanges(const Instance& owner, const InputEvents* list)
+        : instance(owner), events(list),
           count(list != nullptr && list->size != nullptr && list->get != nullptr ? list->size(list) : 0)
     {
     }
@@ -33,13 +33,13 @@ public:
     {
         while (index < count) {
             const EventHeader* event = events->get(events, index++);
-            if (event != nullptr && readChange(plugin, *event, change)) return true;
+            if (event != nullptr && readChange(instance, *event, change)) return true;
         }
         return false;
     }
 
 private:
-    const Plugin& plugin;
+    const Instance& instance;
     const InputEvents* events;
     uint32_t count;
     uint32_t index = 0;
@@ -73,38 +73,39 @@ void readTransport(const TransportEvent& transport, double sampleRate, ProcessBl
 // A meter's reading as the value of its read-only parameter, at the block's
 // start. A host that cannot take it misses one reading; the next block
 // brings a newer one.
-void sendMeter(const Plugin& plugin, int32_t meter, const OutputEvents& out)
+void sendMeter(const Instance& instance, int32_t meter, const OutputEvents& out)
 {
     ParamValueEvent event{};
     event.header.size = sizeof event;
     event.header.time = 0;
     event.header.spaceId = kCoreEventSpace;
     event.header.type = kParamValueEvent;
-    event.paramId = meterParamId(plugin, meter);
+    event.paramId = instance.surface.meterId(meter);
     event.noteId = -1;
     event.portIndex = -1;
     event.channel = -1;
     event.key = -1;
-    event.value = static_cast<double>(plugin.meterValue(meter));
+    event.value = static_cast<double>(instance.plugin->meterValue(meter));
     out.tryPush(&out, &event.header);
 }
 
-bool translateBlock(Plugin& plugin, const ProcessRecord& process)
+bool translateBlock(const Instance& instance, const ProcessRecord& process)
 {
+    Plugin& plugin = *instance.plugin;
     HostChannels inputs, outputs;
-    if (!gatherChannels(process.audioInputs, process.audioInputsCount, plugin.numInputs, inputs) ||
-        !gatherChannels(process.audioOutputs, process.audioOutputsCount, plugin.numOutputs, outputs))
+    if (!gatherChannels(process.audioInputs, process.audioInputsCount, plugin.numInputs(), inputs) ||
+        !gatherChannels(process.audioOutputs, process.audioOutputsCount, plugin.numOutputs(), outputs))
         return false;
     ProcessBlock whole;
     whole.inputs = inputs.channels;
     whole.outputs = outputs.channels;
     whole.numSamples = static_cast<int32_t>(std::min<uint32_t>(process.framesCount, INT32_MAX));
     if (process.transport != nullptr) readTransport(*process.transport, plugin.sampleRate(), whole);
-    EventChanges changes(plugin, process.inEvents);
+    EventChanges changes(instance, process.inEvents);
     const bool measured = runTimedBlock(plugin, whole, changes);
 
     if (measured && process.outEvents != nullptr && process.outEvents->tryPush != nullptr)
-        for (int32_t m = 0; m < plugin.numMeters(); ++m) sendMeter(plugin, m, *process.outEvents);
+        for (int32_t m = 0; m < plugin.numMeters(); ++m) sendMeter(instance, m, *process.outEvents);
 
     // Hosts may hand the same records again: no channel is claimed constant.
     if (process.audioOutputs != nullptr)
@@ -118,7 +119,7 @@ int32_t process(const PluginRecord* record, const ProcessRecord* process)
 {
     if (process == nullptr) return kProcessError;
     try {
-        return translateBlock(pluginOf(record), *process) ? kProcessContinue : kProcessError;
+        return translateBlock(instanceOf(record), *process) ? kProcessContinue : kProcessError;
     } catch (...) {
         return kProcessError;  // nothing may unwind into the host's audio thread
     }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../HostSurface.h"
 #include "Lv2Ports.h"
 #include "Lv2Turtle.h"
 #include "Lv2UiDescription.h"
@@ -153,8 +154,22 @@ std::string controlPortTail(const std::string& unitName, const std::string& defa
     return out + "    ]";
 }
 
-std::string controlPort(const Parameter& p, uint32_t index, const BundleInfo& bundle)
+// Each step of a switch or choice under the text every host shows for it.
+std::string scalePoints(const HostSurface& surface, const HostEntry& entry)
 {
+    std::string out;
+    if (!entry.has(kEntryToggle) && !entry.has(kEntryList)) return out;
+    for (int32_t step = 0; step <= entry.stepCount; ++step) {
+        const float value = entry.low + static_cast<float>(step);
+        out += "        lv2:scalePoint [ rdfs:label " + quoted(surface.text(entry, value, false)) + " ; rdf:value " +
+               std::to_string(static_cast<int32_t>(value)) + " ] ;\n";
+    }
+    return out;
+}
+
+std::string controlPort(const HostSurface& surface, const HostEntry& entry, uint32_t index, const BundleInfo& bundle)
+{
+    const Parameter& p = surface.plugin().parameter(entry.index);
     std::string out = controlPortHead(true, index, p.id, p.name, p.comment);
     if (!p.group.empty()) out += "        pg:group " + iri(groupUri(bundle, p.group)) + " ;\n";
     const PlainRange range = p.plainRange();
@@ -169,9 +184,6 @@ std::string controlPort(const Parameter& p, uint32_t index, const BundleInfo& bu
         break;
     case ParameterKind::Choice:
         out += "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
-        for (size_t c = 0; c < p.choices.size(); ++c)
-            out += "        lv2:scalePoint [ rdfs:label " + quoted(p.choices[c]) + " ; rdf:value " +
-                   std::to_string(c) + " ] ;\n";
         break;
     case ParameterKind::Continuous:
         if (p.logarithmic && p.minValue > 0.0f && p.maxValue > 0.0f)
@@ -179,6 +191,7 @@ std::string controlPort(const Parameter& p, uint32_t index, const BundleInfo& bu
         break;
     }
     if (!p.automatable) out += "        lv2:portProperty pprops:notAutomatic ;\n";
+    out += scalePoints(surface, entry);
     return out + controlPortTail(p.unit, integerOr(p.offeredDefault(), integral), integerOr(range.low, integral),
                                  integerOr(range.high, integral));
 }
@@ -327,7 +340,9 @@ std::string manifestTtl(const Plugin& plugin, const BundleInfo& bundle)
     out += iri(bundle.uri) + "\n";
     out += "    a lv2:Plugin ;\n";
     out += "    lv2:binary " + iri(bundle.binary) + " ;\n";
-    out += "    rdfs:seeAlso " + iri(bundle.pluginFile) + " .\n";
+    out += "    rdfs:seeAlso " + iri(bundle.pluginFile);
+    if (!bundle.modguiFile.empty()) out += " , " + iri(bundle.modguiFile);
+    out += " .\n";
     for (int32_t i = 0; i < plugin.numPrograms(); ++i) {
         out += "\n";
         out += iri(presetUri(plugin, bundle, i)) + "\n";
@@ -346,6 +361,7 @@ std::string pluginTtl(const Plugin& plugin, const BundleInfo& bundle)
     checkMeters(plugin);
     const std::vector<std::string> groups = groupsOf(plugin);
     const PortLayout ports(plugin);
+    const HostSurface surface(plugin, EntryListing{});
     std::string out = kPrefixes;
     out += iri(bundle.uri) + "\n";
     out += "    a lv2:Plugin";
@@ -355,7 +371,7 @@ std::string pluginTtl(const Plugin& plugin, const BundleInfo& bundle)
     }
     // The project carries the homepage, licence and maintainer.
     out += " , doap:Project ;\n";
-    out += "    doap:name " + quoted(plugin.effectName != nullptr ? plugin.effectName : "") + " ;\n";
+    out += "    doap:name " + quoted(plugin.identity().name != nullptr ? plugin.identity().name : "") + " ;\n";
     if (!bundle.comment.empty()) out += "    rdfs:comment " + quoted(bundle.comment) + " ;\n";
     if (!bundle.homepage.empty()) out += "    doap:homepage " + iri(bundle.homepage) + " ;\n";
     if (!bundle.licenseUri.empty()) out += "    doap:license " + iri(bundle.licenseUri) + " ;\n";
@@ -374,7 +390,7 @@ std::string pluginTtl(const Plugin& plugin, const BundleInfo& bundle)
         out += std::exchange(separator, " ;\n") + audioPort(ports.firstOutput() + c, c, ports.numOutputs, false);
     for (uint32_t i = 0; i < ports.numControls; ++i)
         out += std::exchange(separator, " ;\n") +
-               controlPort(plugin.parameter(static_cast<int32_t>(i)), ports.firstControl() + i, bundle);
+               controlPort(surface, surface.entries()[i], ports.firstControl() + i, bundle);
     for (uint32_t i = 0; i < ports.numMeters; ++i)
         out += std::exchange(separator, " ;\n") +
                meterPort(plugin.meter(static_cast<int32_t>(i)), ports.firstMeter() + i);

@@ -16,6 +16,7 @@ struct BundleInfo {
     std::string binary;      // the shared object's file name inside the bundle
     std::string uiBinary;    // the editor's shared object, empty for none
     std::string pluginFile;  // the plug-in description's file name
+    std::string modguiFile;  // a web host's pedal face description, empty for none
     std::string presetsFile;
     int minorVersion = 0;
     int microVersion = 0;

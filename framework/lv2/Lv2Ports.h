@@ -20,8 +20,8 @@ struct PortLayout {
     uint32_t numMeters = 0;
 
     explicit PortLayout(const Plugin& plugin)
-        : numInputs(static_cast<uint32_t>(plugin.numInputs)),
-          numOutputs(static_cast<uint32_t>(plugin.numOutputs)),
+        : numInputs(static_cast<uint32_t>(plugin.numInputs())),
+          numOutputs(static_cast<uint32_t>(plugin.numOutputs())),
           numControls(static_cast<uint32_t>(plugin.numParameters())),
           numMeters(static_cast<uint32_t>(plugin.numMeters()))
     {

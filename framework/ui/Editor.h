@@ -74,6 +74,10 @@ public:
     virtual const Pixels& paint() = 0;
 };
 
+// The scale an editor is drawn at for a host's factor: two scales only, the
+// nearer one, so 150 % and up is drawn at twice the size. A NaN is 1.
+inline int editorScaleFor(double hostFactor) { return hostFactor >= 1.5 ? 2 : 1; }
+
 // The editor of the one plug-in this library holds, defined by the effect
 // beside its factory. `descriptions` is an instance that is never processed:
 // the editor reads its parameter and meter tables and formats value texts

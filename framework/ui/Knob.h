@@ -10,6 +10,9 @@ class Knob : public ParameterControl {
 public:
     using ParameterControl::ParameterControl;
     void draw(Canvas& canvas, int scale) const override;
+    // The knob alone, without its texts, centred on (cx, cy) at `scale`:
+    // what every picture of a knob shows.
+    static void drawDial(Canvas& canvas, float cx, float cy, float value, float scale);
 
     // 270 degrees, centred on twelve o'clock: from seven to five o'clock.
     static constexpr float kSweepRad = 4.712389f;

@@ -52,6 +52,20 @@ int MeterBar::litLength(int scale) const
 
 void MeterBar::draw(Canvas& canvas, int scale) const
 {
+    drawScale(canvas, scale);
+    const Rect b = bar().scaled(scale);
+    std::string shown = text;
+    if (!meter.unit.empty()) shown += " " + meter.unit;
+    // Centred under the bar as far as the widget's own area allows: what
+    // is drawn outside it would stay behind when only the meter is redrawn.
+    const Rect own = bounds().scaled(scale);
+    const int textWidth = font::textWidth(shown, scale);
+    const int left = std::max(own.x, std::min(b.x + b.w / 2 - textWidth / 2, own.right() - textWidth));
+    font::drawText(canvas, shown, left, b.bottom() + 8 * scale, scale, theme::kText);
+}
+
+void MeterBar::drawScale(Canvas& canvas, int scale) const
+{
     const Rect b = bar().scaled(scale);
     canvas.fillRect(b, theme::kMeterDark);
     canvas.strokeRect(b, scale, theme::kFrame);
@@ -70,14 +84,6 @@ void MeterBar::draw(Canvas& canvas, int scale) const
         canvas.fillRect({b.x - 6 * scale, y, 4 * scale, scale}, theme::kDimText);
         font::drawText(canvas, tickText(tick), b.right() + 5 * scale, y - 3 * scale, scale, theme::kDimText);
     }
-    std::string shown = text;
-    if (!meter.unit.empty()) shown += " " + meter.unit;
-    // Centred under the bar as far as the widget's own area allows: what
-    // is drawn outside it would stay behind when only the meter is redrawn.
-    const Rect own = bounds().scaled(scale);
-    const int textWidth = font::textWidth(shown, scale);
-    const int left = std::max(own.x, std::min(b.x + b.w / 2 - textWidth / 2, own.right() - textWidth));
-    font::drawText(canvas, shown, left, b.bottom() + 8 * scale, scale, theme::kText);
 }
 
 }  // namespace kez::ui

@@ -16,6 +16,9 @@ public:
     // `fromTop` lights the bar downwards, as a reduction is read.
     MeterBar(const Rect& bounds, const Meter& meter, bool fromTop, std::vector<float> ticks);
     void draw(Canvas& canvas, int scale) const override;
+    // The bar with its ticks and their labels, without the reading's text:
+    // for a picture in which something else shows the reading.
+    void drawScale(Canvas& canvas, int scale) const;
 
     // A reading in the meter's unit, held within its range; true when what
     // is drawn changes.

@@ -7,6 +7,7 @@ Instance::Instance(std::unique_ptr<Plugin> created, audioMasterCallback hostCall
     : host(hostCallback), plugin(std::move(created))
 {
     const Plugin& p = *plugin;
+    const PluginFacts& facts = p.facts();
     record.magic = kEffectMagic;
     record.dispatcher = dispatcher;
     record.process = nullptr;
@@ -14,14 +15,14 @@ Instance::Instance(std::unique_ptr<Plugin> created, audioMasterCallback hostCall
     record.getParameter = getParameter;
     record.numPrograms = p.numPrograms() > 0 ? p.numPrograms() : 1;
     record.numParams = p.numParameters();
-    record.numInputs = p.numInputs;
-    record.numOutputs = p.numOutputs;
-    record.flags = effFlagsCanReplacing | effFlagsProgramChunks | (p.isSynth ? effFlagsIsSynth : 0);
-    record.initialDelay = p.initialDelay;
+    record.numInputs = facts.numInputs;
+    record.numOutputs = facts.numOutputs;
+    record.flags = effFlagsCanReplacing | effFlagsProgramChunks | (facts.isSynth ? effFlagsIsSynth : 0);
+    record.initialDelay = facts.latency;
     record.ioRatio = 1.0f;
     record.object = this;
-    record.uniqueID = p.uniqueId;
-    record.version = p.version;
+    record.uniqueID = facts.identity->vst2UniqueId;
+    record.version = versionNumber(facts.identity->version);
     record.processReplacing = processReplacing;
     record.processDoubleReplacing = nullptr;
 }

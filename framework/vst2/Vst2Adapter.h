@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "../HostSurface.h"
 #include "../Plugin.h"
 #include "../ProcessBlock.h"
 #include "Vst2Abi.h"
@@ -34,6 +35,9 @@ struct Instance {
     AEffect record{};
     audioMasterCallback host = nullptr;
     std::unique_ptr<Plugin> plugin;
+    // This format lists the controls alone: programs have opcodes of their
+    // own, and there are no read-only parameters.
+    const HostSurface surface{*plugin, EntryListing{}};
     HostEventStaging outgoing;
 };
 

@@ -90,7 +90,7 @@ void sendOutgoingMidi(Instance& instance)
 
         runBlock(plugin, block);
 
-        if (plugin.sendsMidi && instance->host != nullptr && !plugin.outgoingMidi().empty())
+        if (plugin.facts().sendsMidi && instance->host != nullptr && !plugin.outgoingMidi().empty())
             sendOutgoingMidi(*instance);
     } catch (...) {
         // nothing may unwind into the host's audio thread

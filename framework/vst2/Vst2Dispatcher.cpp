@@ -16,11 +16,12 @@ bool validParameter(const Plugin& plugin, int32_t index) { return index >= 0 && 
 
 intptr_t canDo(const Plugin& plugin, const char* text)
 {
-    const bool receives = plugin.isSynth || plugin.receivesMidi;
+    const PluginFacts& facts = plugin.facts();
+    const bool receives = facts.isSynth || facts.receivesMidi;
     if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
         return receives ? 1 : -1;
     if (std::strcmp(text, "sendVstEvents") == 0 || std::strcmp(text, "sendVstMidiEvent") == 0)
-        return plugin.sendsMidi ? 1 : -1;
+        return facts.sendsMidi ? 1 : -1;
     if (std::strcmp(text, "receiveVstTimeInfo") == 0) return 1;
     if (std::strcmp(text, "bypass") == 0 || std::strcmp(text, "offline") == 0) return -1;
     return 0;
@@ -28,7 +29,7 @@ intptr_t canDo(const Plugin& plugin, const char* text)
 
 intptr_t pinProperties(const Plugin& plugin, int32_t index, void* ptr, bool input)
 {
-    const int32_t count = input ? plugin.numInputs : plugin.numOutputs;
+    const int32_t count = input ? plugin.numInputs() : plugin.numOutputs();
     if (index < 0 || ptr == nullptr || index >= count) return 0;
     auto* pin = static_cast<VstPinProperties*>(ptr);
     std::memset(pin, 0, sizeof *pin);
@@ -49,38 +50,33 @@ intptr_t pinProperties(const Plugin& plugin, int32_t index, void* ptr, bool inpu
     return 1;
 }
 
-intptr_t parameterProperties(const Plugin& plugin, int32_t index, void* ptr)
+intptr_t parameterProperties(const HostSurface& surface, int32_t index, void* ptr)
 {
-    if (ptr == nullptr || !validParameter(plugin, index)) return 0;
+    const HostEntry* entry = index >= 0 ? surface.find(static_cast<uint64_t>(index)) : nullptr;
+    if (ptr == nullptr || entry == nullptr) return 0;
     auto* properties = static_cast<VstParameterProperties*>(ptr);
     std::memset(properties, 0, sizeof *properties);
-    const Parameter& parameter = plugin.parameter(index);
-    copyHostText(properties->label, parameter.name.c_str(), kPropertyLabelLimit);
-    copyHostText(properties->shortLabel, parameter.name.c_str(), kPropertyShortLabelLimit);
-    switch (parameter.kind) {
-    case ParameterKind::Integer:
-    case ParameterKind::Choice:
+    copyHostText(properties->label, entry->name.c_str(), kPropertyLabelLimit);
+    copyHostText(properties->shortLabel, entry->name.c_str(), kPropertyShortLabelLimit);
+    if (entry->has(kEntryToggle)) {
+        properties->flags = kVstParameterIsSwitch;
+    } else if (entry->has(kEntryStepped)) {
         properties->flags = kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
-        properties->minInteger = static_cast<int32_t>(parameter.minValue);
-        properties->maxInteger = static_cast<int32_t>(parameter.maxValue);
+        properties->minInteger = static_cast<int32_t>(entry->low);
+        properties->maxInteger = static_cast<int32_t>(entry->high);
         properties->stepInteger = 1;
         properties->largeStepInteger = 1;
-        break;
-    case ParameterKind::Switch:
-        properties->flags = kVstParameterIsSwitch;
-        break;
-    case ParameterKind::Continuous:
-        break;
     }
     return 1;
 }
 
-intptr_t textEntry(Plugin& plugin, int32_t index, const char* text)
+// A number, with or without its unit, or a step's own text such as "On".
+intptr_t textEntry(Plugin& plugin, const HostSurface& surface, int32_t index, const char* text)
 {
-    if (text == nullptr || !validParameter(plugin, index)) return 0;
-    float plain = 0.0f;
-    if (!plugin.parameter(index).parseText(text, plain)) return 0;
-    plugin.setPlain(index, plain);
+    const HostEntry* entry = index >= 0 ? surface.find(static_cast<uint64_t>(index)) : nullptr;
+    double plain = 0.0;
+    if (entry == nullptr || !surface.parse(*entry, text, plain)) return 0;
+    plugin.setPlain(index, static_cast<float>(plain));
     return 1;
 }
 
@@ -104,9 +100,11 @@ void currentProgramName(const Plugin& plugin, void* ptr)
     copyHostText(ptr, name, kProgramNameLimit);
 }
 
-intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+intptr_t dispatch(AEffect* effect, Instance& instance, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                   float opt)
 {
+    Plugin& plugin = *instance.plugin;
+    const HostSurface& surface = instance.surface;
     switch (opcode) {
     case effClose:
         delete instanceOf(effect);
@@ -125,7 +123,8 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
         return 0;
     case effGetParamDisplay:
         if (validParameter(plugin, index)) {
-            const std::string text = plugin.parameterText(index);
+            const HostEntry& entry = surface.entries()[static_cast<size_t>(index)];
+            const std::string text = surface.text(entry, plugin.plainValue(index), false);
             if (ptr != nullptr) copyHostText(ptr, text.c_str(), kParameterTextLimit);
         }
         return 0;
@@ -159,7 +158,7 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
     case effCanBeAutomated:
         return validParameter(plugin, index) && plugin.parameter(index).automatable ? 1 : 0;
     case effString2Parameter:
-        return textEntry(plugin, index, static_cast<const char*>(ptr));
+        return textEntry(plugin, surface, index, static_cast<const char*>(ptr));
     case effGetProgramNameIndexed:
         return programNameIndexed(plugin, index, ptr);
     case effGetInputProperties:
@@ -167,32 +166,32 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
     case effGetOutputProperties:
         return pinProperties(plugin, index, ptr, false);
     case effGetPlugCategory:
-        return plugin.isSynth ? kPlugCategSynth : kPlugCategEffect;
+        return plugin.facts().isSynth ? kPlugCategSynth : kPlugCategEffect;
     case effGetEffectName:
-        if (ptr != nullptr) copyHostText(ptr, plugin.effectName, kEffectNameLimit);
+        if (ptr != nullptr) copyHostText(ptr, plugin.identity().name, kEffectNameLimit);
         return 1;
     case effGetVendorString:
-        if (ptr != nullptr) copyHostText(ptr, plugin.vendorName, kVendorTextLimit);
+        if (ptr != nullptr) copyHostText(ptr, plugin.identity().vendor, kVendorTextLimit);
         return 1;
     case effGetProductString:
-        if (ptr != nullptr) copyHostText(ptr, plugin.effectName, kVendorTextLimit);
+        if (ptr != nullptr) copyHostText(ptr, plugin.identity().name, kVendorTextLimit);
         return 1;
     case effGetVendorVersion:
-        return plugin.version;
+        return versionNumber(plugin.identity().version);
     case effCanDo:
         return ptr != nullptr ? canDo(plugin, static_cast<const char*>(ptr)) : 0;
     case effGetTailSize:
-        return plugin.tailSize;
+        return plugin.facts().tail;
     case effGetParameterProperties:
-        return parameterProperties(plugin, index, ptr);
+        return parameterProperties(surface, index, ptr);
     case effGetVstVersion:
         return kVstVersion;
     case effSetProcessPrecision:
         return value == kVstProcessPrecision32 ? 1 : 0;
     case effGetNumMidiInputChannels:
-        return plugin.isSynth || plugin.receivesMidi ? 16 : 0;
+        return plugin.facts().isSynth || plugin.facts().receivesMidi ? 16 : 0;
     case effGetNumMidiOutputChannels:
-        return plugin.sendsMidi ? 16 : 0;
+        return plugin.facts().sendsMidi ? 16 : 0;
     default:
         return 0;
     }
@@ -202,10 +201,10 @@ intptr_t dispatch(AEffect* effect, Plugin& plugin, int32_t opcode, int32_t index
 
 intptr_t dispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
-    Plugin* plugin = pluginOf(effect);
-    if (plugin == nullptr || opcode < 1 || opcode > kLastEffectOpcode) return 0;
+    Instance* instance = instanceOf(effect);
+    if (instance == nullptr || opcode < 1 || opcode > kLastEffectOpcode) return 0;
     try {
-        return dispatch(effect, *plugin, opcode, index, value, ptr, opt);
+        return dispatch(effect, *instance, opcode, index, value, ptr, opt);
     } catch (...) {
         return 0;  // out of memory building a text or chunk: refuse, never unwind into the host
     }

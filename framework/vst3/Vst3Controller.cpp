@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "../NumberText.h"
 #include "../Parameter.h"
 #include "../ui/x11/X11EditorWindow.h"
 #include "Vst3Parameters.h"
@@ -27,10 +26,12 @@ Controller* Controller::create(std::unique_ptr<Plugin> view) { return new Contro
 // The meters start where the plug-in's own cells do, before any reading.
 Controller::Controller(std::unique_ptr<Plugin> owned)
     : view(std::move(owned)),
+      surface(*view, kListing),
       meterValues(std::make_unique<std::atomic<double>[]>(static_cast<size_t>(view->numMeters())))
 {
     for (int32_t m = 0; m < view->numMeters(); ++m)
-        meterValues[static_cast<size_t>(m)].store(meterNormalized(view->meter(m), view->meterValue(m)));
+        meterValues[static_cast<size_t>(m)].store(
+            surface.toNormalized(*surface.find(surface.meterId(m)), view->meterValue(m)));
 }
 
 Controller::~Controller()
@@ -49,15 +50,6 @@ tresult Controller::queryInterface(const char* iid, void** object)
         offerInterface(iid, kIConnectionPointIid, static_cast<IConnectionPoint*>(this), object))
         return kResultOk;
     return kNoInterface;
-}
-
-uint32_t Controller::addRef() { return references.add(); }
-
-uint32_t Controller::release()
-{
-    const uint32_t left = references.drop();
-    if (left == 0) delete this;
-    return left;
 }
 
 tresult Controller::initialize(FUnknown*) { return kResultOk; }
@@ -90,28 +82,20 @@ tresult Controller::setControllerState(IBStream* state) { return state == nullpt
 
 tresult Controller::getControllerState(IBStream* state) { return state == nullptr ? kInvalidArgument : kResultOk; }
 
-int32_t Controller::getParameterCount() { return hostParameterCount(*view); }
+int32_t Controller::getParameterCount() { return static_cast<int32_t>(surface.entries().size()); }
 
 tresult Controller::getParameterInfo(int32_t index, ParameterInfo& info)
 {
-    return describeParameter(*view, index, info) ? kResultOk : kInvalidArgument;
+    return describeParameter(surface, index, info) ? kResultOk : kInvalidArgument;
 }
 
 tresult Controller::getParamStringByValue(ParamID id, ParamValue normalized, char16* text)
 {
     if (text == nullptr) return kInvalidArgument;
+    const HostEntry* entry = surface.find(id);
+    if (entry == nullptr) return kInvalidArgument;
     try {
-        std::string shown;
-        if (isPluginParameter(*view, id)) {
-            const auto index = static_cast<int32_t>(id);
-            shown = view->parameterText(index, view->parameter(index).toPlain(static_cast<float>(normalized)));
-        } else if (isProgramParameter(*view, id)) {
-            shown = view->program(programIndex(*view, normalized)).name;
-        } else if (const int32_t meter = meterIndex(*view, id); meter >= 0) {
-            shown = view->meter(meter).formatValue(meterPlain(view->meter(meter), normalized));
-        } else {
-            return kInvalidArgument;
-        }
+        const std::string shown = surface.text(*entry, surface.toPlain(*entry, normalized), false);
         copyUtf16(text, std::size(String128{}), shown.c_str());
         return kResultOk;
     } catch (...) {
@@ -119,36 +103,16 @@ tresult Controller::getParamStringByValue(ParamID id, ParamValue normalized, cha
     }
 }
 
-// Text entry as in the other formats: a number in the parameter's unit, a
-// label of a choice, or a program's name.
 tresult Controller::getParamValueByString(ParamID id, char16* text, ParamValue& normalized)
 {
     if (text == nullptr) return kInvalidArgument;
+    const HostEntry* entry = surface.find(id);
+    if (entry == nullptr) return kInvalidArgument;
     try {
-        const std::string typed = fromUtf16(text);
-        if (isPluginParameter(*view, id)) {
-            const Parameter& parameter = view->parameter(static_cast<int32_t>(id));
-            float plain = 0.0f;
-            if (!parameter.parseText(typed.c_str(), plain)) return kResultFalse;
-            normalized = clampUnit(parameter.toNormalized(plain));
-            return kResultOk;
-        }
-        if (isProgramParameter(*view, id)) {
-            for (int32_t i = 0; i < view->numPrograms(); ++i) {
-                if (view->program(i).name == typed) {
-                    normalized = programNormalized(*view, i);
-                    return kResultOk;
-                }
-            }
-            return kResultFalse;
-        }
-        if (const int32_t meter = meterIndex(*view, id); meter >= 0) {
-            const std::optional<double> number = parseNumber(typed.c_str());
-            if (!number) return kResultFalse;
-            normalized = meterNormalized(view->meter(meter), static_cast<float>(*number));
-            return kResultOk;
-        }
-        return kInvalidArgument;
+        double plain = 0.0;
+        if (!surface.parse(*entry, fromUtf16(text).c_str(), plain)) return kResultFalse;
+        normalized = surface.toNormalized(*entry, plain);
+        return kResultOk;
     } catch (...) {
         return kOutOfMemory;
     }
@@ -156,34 +120,29 @@ tresult Controller::getParamValueByString(ParamID id, char16* text, ParamValue& 
 
 ParamValue Controller::normalizedParamToPlain(ParamID id, ParamValue normalized)
 {
-    if (isPluginParameter(*view, id))
-        return view->parameter(static_cast<int32_t>(id)).toPlain(static_cast<float>(normalized));
-    if (isProgramParameter(*view, id)) return programIndex(*view, normalized);
-    if (const int32_t meter = meterIndex(*view, id); meter >= 0) return meterPlain(view->meter(meter), normalized);
-    return normalized;
+    const HostEntry* entry = surface.find(id);
+    return entry != nullptr ? surface.toPlain(*entry, normalized) : normalized;
 }
 
 ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plain)
 {
-    if (isPluginParameter(*view, id))
-        return clampUnit(view->parameter(static_cast<int32_t>(id)).toNormalized(static_cast<float>(plain)));
-    if (isProgramParameter(*view, id)) {
-        if (!(plain > 0.0)) return 0.0;
-        if (plain >= view->numPrograms() - 1) return 1.0;
-        return programNormalized(*view, static_cast<int32_t>(plain + 0.5));
-    }
-    if (const int32_t meter = meterIndex(*view, id); meter >= 0)
-        return meterNormalized(view->meter(meter), static_cast<float>(plain));
-    return plain;
+    const HostEntry* entry = surface.find(id);
+    return entry != nullptr ? surface.toNormalized(*entry, plain) : plain;
 }
 
 ParamValue Controller::getParamNormalized(ParamID id)
 {
-    if (isPluginParameter(*view, id)) return view->normalizedValue(static_cast<int32_t>(id));
-    if (isProgramParameter(*view, id)) return programNormalized(*view, view->currentProgram());
-    if (const int32_t meter = meterIndex(*view, id); meter >= 0)
-        return meterValues[static_cast<size_t>(meter)].load(std::memory_order_relaxed);
-    return 0.0;
+    const HostEntry* entry = surface.find(id);
+    if (entry == nullptr) return 0.0;
+    switch (entry->role) {
+    case EntryRole::Control:
+        return view->normalizedValue(entry->index);
+    case EntryRole::ProgramSelector:
+        return surface.toNormalized(*entry, view->currentProgram());
+    case EntryRole::Meter:
+        break;
+    }
+    return meterValues[static_cast<size_t>(entry->index)].load(std::memory_order_relaxed);
 }
 
 // Only the view changes: the host delivers the same change to the processor
@@ -194,18 +153,22 @@ ParamValue Controller::getParamNormalized(ParamID id)
 // processor's output, which the host passes on.
 tresult Controller::setParamNormalized(ParamID id, ParamValue normalized)
 {
+    const HostEntry* entry = surface.find(id);
+    if (entry == nullptr) return kInvalidArgument;
     try {
-        if (isPluginParameter(*view, id)) {
-            view->setNormalized(parameterIndex(id), static_cast<float>(normalized));
-        } else if (isProgramParameter(*view, id)) {
-            view->setProgram(programIndex(*view, normalized));
-        } else if (const int32_t meter = meterIndex(*view, id); meter >= 0) {
+        switch (entry->role) {
+        case EntryRole::Control:
+            view->setNormalized(entry->index, static_cast<float>(normalized));
+            break;
+        case EntryRole::ProgramSelector:
+            view->setProgram(static_cast<int32_t>(surface.toPlain(*entry, normalized)));
+            break;
+        case EntryRole::Meter:
             // A NaN changes nothing, as for every other parameter.
             if (!std::isnan(normalized))
-                meterValues[static_cast<size_t>(meter)].store(std::clamp(normalized, 0.0, 1.0),
-                                                              std::memory_order_relaxed);
-        } else {
-            return kInvalidArgument;
+                meterValues[static_cast<size_t>(entry->index)].store(std::clamp(normalized, 0.0, 1.0),
+                                                                     std::memory_order_relaxed);
+            break;
         }
         showInViews();
         return kResultOk;
@@ -240,7 +203,8 @@ IPlugView* Controller::createView(const char* name)
 
 float Controller::meterReading(int32_t meter) const
 {
-    return meterPlain(view->meter(meter), meterValues[static_cast<size_t>(meter)].load(std::memory_order_relaxed));
+    return static_cast<float>(surface.toPlain(*surface.find(surface.meterId(meter)),
+                                              meterValues[static_cast<size_t>(meter)].load(std::memory_order_relaxed)));
 }
 
 void Controller::addView(View* shown) { views.push_back(shown); }
@@ -261,7 +225,7 @@ void Controller::showInViews()
 void Controller::beginEditorEdit(int32_t index)
 {
     if (componentHandler != nullptr && index >= 0 && index < view->numParameters())
-        componentHandler->beginEdit(parameterId(index));
+        componentHandler->beginEdit(controlId(index));
 }
 
 // The host hears the value as the editor meant it; what the controller keeps
@@ -275,13 +239,13 @@ void Controller::performEditorEdit(View& source, int32_t index, float normalized
     view->setNormalized(index, value);
     source.noteShown(index);
     showInViews();
-    if (componentHandler != nullptr) componentHandler->performEdit(parameterId(index), value);
+    if (componentHandler != nullptr) componentHandler->performEdit(controlId(index), value);
 }
 
 void Controller::endEditorEdit(int32_t index)
 {
     if (componentHandler != nullptr && index >= 0 && index < view->numParameters())
-        componentHandler->endEdit(parameterId(index));
+        componentHandler->endEdit(controlId(index));
 }
 
 tresult Controller::connect(IConnectionPoint* other) { return connection.connect(other); }

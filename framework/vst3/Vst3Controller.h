@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "../HostSurface.h"
 #include "../Plugin.h"
 #include "Vst3Connection.h"
 #include "Vst3Interfaces.h"
@@ -19,15 +20,13 @@ namespace kez::vst3 {
 
 class View;
 
-class Controller final : public IEditController, public IUnitInfo, public IConnectionPoint {
+class Controller final : public RefCounted<IEditController, IUnitInfo, IConnectionPoint> {
 public:
     // Takes over the plug-in, which is never processed; throws std::bad_alloc.
     static Controller* create(std::unique_ptr<Plugin> view);
 
     // FUnknown
     tresult queryInterface(const char* iid, void** object) override;
-    uint32_t addRef() override;
-    uint32_t release() override;
 
     // IPluginBase
     tresult initialize(FUnknown* context) override;
@@ -70,6 +69,7 @@ public:
 
     // For the editor views (Vst3View.cpp), on the host's UI thread.
     const Plugin& descriptions() const { return *view; }
+    const HostSurface& hostSurface() const { return surface; }
     // A meter's last value, in its own unit.
     float meterReading(int32_t meter) const;
     // The rate the processor last said it runs at; 0 before it has.
@@ -86,20 +86,22 @@ public:
 
 private:
     explicit Controller(std::unique_ptr<Plugin> owned);
-    ~Controller();
+    ~Controller() override;
 
     // Whether `listId` names the program list and `index` one of its programs.
     bool isProgram(int32_t listId, int32_t index) const;
+    // The parameter an editor edits, as the host knows it.
+    ParamID controlId(int32_t index) const { return surface.controlId(index); }
     // After a change of values or meters: every view shows it.
     void showInViews();
 
     std::unique_ptr<Plugin> view;
+    const HostSurface surface;
     // Normalized, per meter: what the host last passed on.
     std::unique_ptr<std::atomic<double>[]> meterValues;
     // Written by notify, which a host may call on whatever thread the
     // processor's set-up runs on; the views read it on the UI thread.
     std::atomic<double> processorRate{0.0};
-    RefCount references;
     Connection connection;
     IComponentHandler* componentHandler = nullptr;
     // Not owned: each view holds a reference to the controller instead.

@@ -1,7 +1,6 @@
 #include "Vst3Factory.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,15 +25,6 @@ constexpr const char* kInterfaceVersion = "VST 3.7.14";
 enum ClassIndex : int32_t { kProcessorClass, kControllerClass, kClassCount };
 
 bool validClass(int32_t index) { return index >= 0 && index < kClassCount; }
-
-// The plug-in's version as hosts show it, Major.Minor.Micro.
-std::string versionText(const PluginVersion& version)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%d.%d.%d", static_cast<int>(version.major), static_cast<int>(version.minor),
-                  static_cast<int>(version.micro));
-    return text;
-}
 
 // Copies ASCII text into a record's field, whichever character type the
 // record uses.

@@ -72,28 +72,30 @@ void Processor::reportValues(IParameterChanges* changes)
 {
     if (changes == nullptr) return;
     for (int32_t i = 0; i < plugin->numParameters(); ++i)
-        report(*changes, static_cast<ParamID>(i), plugin->normalizedValue(i));
+        report(*changes, surface.controlId(i), plugin->normalizedValue(i));
 }
 
 void Processor::reportMeters(IParameterChanges* changes)
 {
     if (changes == nullptr) return;
-    for (int32_t m = 0; m < plugin->numMeters(); ++m)
-        report(*changes, meterParameterId(*plugin, m), meterNormalized(plugin->meter(m), plugin->meterValue(m)));
+    for (int32_t m = 0; m < plugin->numMeters(); ++m) {
+        const HostEntry& entry = *surface.find(surface.meterId(m));
+        report(*changes, entry.id, surface.toNormalized(entry, plugin->meterValue(m)));
+    }
 }
 
 bool Processor::translateBlock(ProcessData& data)
 {
     HostChannels inputs, outputs;
-    if (!gatherChannels(data.inputs, data.numInputs, plugin->numInputs, inputs) ||
-        !gatherChannels(data.outputs, data.numOutputs, plugin->numOutputs, outputs))
+    if (!gatherChannels(data.inputs, data.numInputs, plugin->numInputs(), inputs) ||
+        !gatherChannels(data.outputs, data.numOutputs, plugin->numOutputs(), outputs))
         return false;
     ProcessBlock whole;
     whole.inputs = inputs.channels;
     whole.outputs = outputs.channels;
     whole.numSamples = data.numSamples;
     if (data.processContext != nullptr) readContext(*data.processContext, whole);
-    QueueMerge changes(*plugin, queueCursors.get(), queueCapacity);
+    QueueMerge changes(surface, queueCursors.get(), queueCapacity);
     changes.open(data.inputParameterChanges);
     const bool measured = runTimedBlock(*plugin, whole, changes);
 

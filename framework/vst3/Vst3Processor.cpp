@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Vst3ClassIdentity.h"
+#include "Vst3Parameters.h"
 #include "Vst3RateMessage.h"
 #include "Vst3StateStream.h"
 #include "Vst3Text.h"
@@ -29,11 +30,12 @@ Processor* Processor::create(std::unique_ptr<Plugin> plugin) { return new Proces
 
 bool Processor::supports(const Plugin& plugin)
 {
-    return arrangementFor(plugin.numInputs) != kSpeakerArrEmpty && arrangementFor(plugin.numOutputs) != kSpeakerArrEmpty;
+    return arrangementFor(plugin.numInputs()) != kSpeakerArrEmpty && arrangementFor(plugin.numOutputs()) != kSpeakerArrEmpty;
 }
 
 Processor::Processor(std::unique_ptr<Plugin> owned)
     : plugin(std::move(owned)),
+      surface(*plugin, kListing),
       queueCapacity(plugin->numParameters() + 1),
       queueCursors(std::make_unique<QueueCursor[]>(static_cast<size_t>(queueCapacity)))
 {
@@ -56,15 +58,6 @@ tresult Processor::queryInterface(const char* iid, void** object)
         offerInterface(iid, kIConnectionPointIid, static_cast<IConnectionPoint*>(this), object))
         return kResultOk;
     return kNoInterface;
-}
-
-uint32_t Processor::addRef() { return references.add(); }
-
-uint32_t Processor::release()
-{
-    const uint32_t left = references.drop();
-    if (left == 0) delete this;
-    return left;
 }
 
 // Only the host application is kept from the context; a context without one
@@ -101,7 +94,7 @@ tresult Processor::setIoMode(int32_t) { return kNotImplemented; }
 
 int32_t Processor::channelCount(int32_t direction) const
 {
-    return direction == kInput ? plugin->numInputs : plugin->numOutputs;
+    return direction == kInput ? plugin->numInputs() : plugin->numOutputs();
 }
 
 int32_t Processor::getBusCount(int32_t mediaType, int32_t direction)
@@ -178,8 +171,8 @@ tresult Processor::setBusArrangements(SpeakerArrangement* inputs, int32_t numIns
     if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) || (numOuts > 0 && outputs == nullptr))
         return kInvalidArgument;
     if (active) return kResultFalse;
-    const bool accepted = numIns == 1 && numOuts == 1 && inputs[0] == arrangementFor(plugin->numInputs) &&
-                          outputs[0] == arrangementFor(plugin->numOutputs);
+    const bool accepted = numIns == 1 && numOuts == 1 && inputs[0] == arrangementFor(plugin->numInputs()) &&
+                          outputs[0] == arrangementFor(plugin->numOutputs());
     return accepted ? kResultTrue : kResultFalse;
 }
 
@@ -197,7 +190,7 @@ tresult Processor::canProcessSampleSize(int32_t symbolicSampleSize)
 
 uint32_t Processor::getLatencySamples()
 {
-    return plugin->initialDelay > 0 ? static_cast<uint32_t>(plugin->initialDelay) : 0;
+    return plugin->facts().latency > 0 ? static_cast<uint32_t>(plugin->facts().latency) : 0;
 }
 
 // Like the sample rate and block size opcodes of the other formats, this only
@@ -220,7 +213,7 @@ tresult Processor::setProcessing(TBool) { return kResultOk; }
 // The other formats report a tail of 1 for none.
 uint32_t Processor::getTailSamples()
 {
-    return plugin->tailSize > 1 ? static_cast<uint32_t>(plugin->tailSize) : kNoTail;
+    return plugin->facts().tail > 1 ? static_cast<uint32_t>(plugin->facts().tail) : kNoTail;
 }
 
 // A host may set the rate up before it connects the two sides.

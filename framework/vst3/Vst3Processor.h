@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "../HostSurface.h"
 #include "../Plugin.h"
 #include "Vst3Connection.h"
 #include "Vst3Interfaces.h"
@@ -12,7 +13,7 @@
 
 namespace kez::vst3 {
 
-class Processor final : public IComponent, public IAudioProcessor, public IConnectionPoint {
+class Processor final : public RefCounted<IComponent, IAudioProcessor, IConnectionPoint> {
 public:
     // Takes over the plug-in; throws std::bad_alloc.
     static Processor* create(std::unique_ptr<Plugin> plugin);
@@ -22,8 +23,6 @@ public:
 
     // FUnknown
     tresult queryInterface(const char* iid, void** object) override;
-    uint32_t addRef() override;
-    uint32_t release() override;
 
     // IPluginBase
     tresult initialize(FUnknown* context) override;
@@ -58,7 +57,7 @@ public:
 
 private:
     explicit Processor(std::unique_ptr<Plugin> owned);
-    ~Processor();
+    ~Processor() override;
 
     int32_t channelCount(int32_t direction) const;
     // The host's block translated into the framework's hand-off, inside the
@@ -70,11 +69,11 @@ private:
     void reportMeters(IParameterChanges* changes);
 
     std::unique_ptr<Plugin> plugin;
+    const HostSurface surface;
     // One cursor per queue a block can bring: each parameter's and the
     // program selection's, made here so that no block allocates.
     int32_t queueCapacity = 0;
     std::unique_ptr<QueueCursor[]> queueCursors;
-    RefCount references;
     Connection connection;
     // The host context's, held from initialize to terminate, to make the
     // messages that tell the controller the rate.

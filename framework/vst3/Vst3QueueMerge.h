@@ -2,12 +2,13 @@
 // of changes in frame order for the timed hand-off (TimedBlock.h). At one
 // frame the program selection comes first, so that values the host sends
 // beside it land on top of the program, then the queues in the host's
-// order. Points the plug-in cannot take (a NaN, an id that names no
-// parameter of its own, a meter's) are no changes and cut nothing.
+// order. Points the plug-in cannot take (a NaN, an id that names no entry,
+// a meter's) are no changes and cut nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "../HostSurface.h"
 #include "../TimedBlock.h"
 #include "Vst3Interfaces.h"
 
@@ -16,6 +17,7 @@ namespace kez::vst3 {
 // Where the merge stands in one queue: the next point it will give.
 struct QueueCursor {
     IParamValueQueue* queue = nullptr;
+    const HostEntry* entry = nullptr;
     int32_t nextPoint = 0;
     int32_t pointCount = 0;
     TimedChange change;
@@ -26,8 +28,8 @@ public:
     // `cursors` holds one per queue the merge can follow at once: one per
     // parameter and one for the program selection. A host that sends more
     // queues than that (several for one id) loses the extra ones.
-    QueueMerge(const Plugin& owner, QueueCursor* cursorSpace, int32_t cursorCount)
-        : plugin(owner), cursors(cursorSpace), capacity(cursorCount)
+    QueueMerge(const HostSurface& entries, QueueCursor* cursorSpace, int32_t cursorCount)
+        : surface(entries), cursors(cursorSpace), capacity(cursorCount)
     {
     }
 
@@ -42,7 +44,7 @@ private:
     // the queue has none left.
     bool advance(QueueCursor& cursor) const;
 
-    const Plugin& plugin;
+    const HostSurface& surface;
     QueueCursor* cursors;
     int32_t capacity;
     int32_t opened = 0;

@@ -7,16 +7,28 @@
 
 namespace kez::vst3 {
 
-// Hosts may add and drop references from several threads. A new object
-// holds one reference, its creator's.
-class RefCount {
+// The base of an object hosts hold through `Interfaces`: one count behind
+// every interface's addRef and release, which deletes the object when the
+// last reference goes. Hosts may add and drop references from several
+// threads. A new object holds one reference, its creator's. The destructor
+// is declared after the interfaces' own slots, so it moves none of them.
+template <typename... Interfaces>
+class RefCounted : public Interfaces... {
 public:
-    uint32_t add() { return count.fetch_add(1, std::memory_order_relaxed) + 1; }
-    // The remaining count; the caller deletes the object at 0.
-    uint32_t drop() { return count.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+    uint32_t addRef() override { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
+    uint32_t release() override
+    {
+        const uint32_t left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    RefCounted() = default;
+    virtual ~RefCounted() = default;
 
 private:
-    std::atomic<uint32_t> count{1};
+    std::atomic<uint32_t> references{1};
 };
 
 // One step of queryInterface: when `iid` names `wanted`, hands out `face`

@@ -11,6 +11,9 @@ namespace {
 // Far beyond any state of ours, and small enough to refuse a damaged size
 // field before it becomes an allocation.
 constexpr size_t kLargestChunk = size_t{1} << 24;
+// The chunk grows by at most this much a read, so that a size field
+// claiming more than the stream holds costs memory only for what arrives.
+constexpr size_t kReadPiece = size_t{1} << 16;
 
 // A host stream may deliver fewer bytes than asked while more remain, and
 // some report success on a short read: only the count says what arrived.
@@ -51,10 +54,12 @@ bool readChunk(IBStream* stream, std::vector<uint8_t>& chunk)
     while (needed > chunk.size()) {
         if (needed > kLargestChunk) return false;
         const size_t held = chunk.size();
-        chunk.resize(needed);
-        const size_t got = readSome(stream, chunk.data() + held, needed - held);
+        const size_t wanted = std::min(needed - held, kReadPiece);
+        chunk.resize(held + wanted);
+        const size_t got = readSome(stream, chunk.data() + held, wanted);
         chunk.resize(held + got);
-        if (got < needed - held) break;  // the stream ended: the chunk is what it is
+        if (got < wanted) break;  // the stream ended: the chunk is what it is
+        if (chunk.size() < needed) continue;
         needed = chunkLength(chunk.data(), chunk.size());
         if (needed == 0) return false;
     }

@@ -1,8 +1,8 @@
-// The controller's units as hosts read them to list programs: one root unit
-// that holds everything, and, when the plug-in has programs to choose from,
-// one program list of them, the list the program-change parameter steps
-// through. Programs are chosen through that parameter only; nothing here
-// changes a value.
+// The controller's units as hosts read them: the root unit, which holds the
+// program selector and, when the plug-in has programs to choose from, the
+// one program list that selector steps through; and under the root one unit
+// per group of controls, numbered as the groups are. Programs are chosen
+// through that parameter only; nothing here changes a value.
 #include <cstring>
 
 #include "Vst3Controller.h"
@@ -20,27 +20,33 @@ constexpr const char* kProgramListName = "Factory Programs";
 
 bool Controller::isProgram(int32_t listId, int32_t index) const
 {
-    return hasProgramParameter(*view) && listId == kProgramListId && index >= 0 && index < view->numPrograms();
+    return surface.hasProgramSelector() && listId == kProgramListId && index >= 0 && index < view->numPrograms();
 }
 
-int32_t Controller::getUnitCount() { return 1; }
+int32_t Controller::getUnitCount() { return 1 + static_cast<int32_t>(surface.groups().size()); }
 
 tresult Controller::getUnitInfo(int32_t index, UnitInfo& info)
 {
-    if (index != 0) return kResultFalse;
+    if (index < 0 || index >= getUnitCount()) return kResultFalse;
     std::memset(&info, 0, sizeof info);
-    info.id = kRootUnitId;
-    info.parentUnitId = kNoParentUnitId;
-    copyUtf16(info.name, std::size(info.name), kRootUnitName);
-    info.programListId = hasProgramParameter(*view) ? kProgramListId : kNoProgramListId;
+    info.id = index;
+    if (index == kRootUnitId) {
+        info.parentUnitId = kNoParentUnitId;
+        copyUtf16(info.name, std::size(info.name), kRootUnitName);
+        info.programListId = surface.hasProgramSelector() ? kProgramListId : kNoProgramListId;
+    } else {
+        info.parentUnitId = kRootUnitId;
+        copyUtf16(info.name, std::size(info.name), surface.groups()[static_cast<size_t>(index - 1)].c_str());
+        info.programListId = kNoProgramListId;
+    }
     return kResultOk;
 }
 
-int32_t Controller::getProgramListCount() { return hasProgramParameter(*view) ? 1 : 0; }
+int32_t Controller::getProgramListCount() { return surface.hasProgramSelector() ? 1 : 0; }
 
 tresult Controller::getProgramListInfo(int32_t index, ProgramListInfo& info)
 {
-    if (index != 0 || !hasProgramParameter(*view)) return kResultFalse;
+    if (index != 0 || !surface.hasProgramSelector()) return kResultFalse;
     std::memset(&info, 0, sizeof info);
     info.id = kProgramListId;
     copyUtf16(info.name, std::size(info.name), kProgramListName);
@@ -65,13 +71,17 @@ tresult Controller::getProgramPitchName(int32_t, int32_t, int16_t, char16*) { re
 
 int32_t Controller::getSelectedUnit() { return kRootUnitId; }
 
-tresult Controller::selectUnit(int32_t unitId) { return unitId == kRootUnitId ? kResultOk : kResultFalse; }
+// Hosts select a unit to show its controls; there is nothing to change here.
+tresult Controller::selectUnit(int32_t unitId)
+{
+    return unitId >= kRootUnitId && unitId < getUnitCount() ? kResultOk : kResultFalse;
+}
 
 // Every channel of the one audio bus each way belongs to the root unit.
 tresult Controller::getUnitByBus(int32_t mediaType, int32_t direction, int32_t busIndex, int32_t channel,
                                  int32_t& unitId)
 {
-    const int32_t channels = direction == kInput ? view->numInputs : direction == kOutput ? view->numOutputs : 0;
+    const int32_t channels = direction == kInput ? view->numInputs() : direction == kOutput ? view->numOutputs() : 0;
     if (mediaType != kAudio || busIndex != 0 || channel < 0 || channel >= channels) return kResultFalse;
     unitId = kRootUnitId;
     return kResultOk;

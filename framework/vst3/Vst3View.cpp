@@ -59,15 +59,6 @@ tresult View::queryInterface(const char* iid, void** object)
     return kNoInterface;
 }
 
-uint32_t View::addRef() { return references.add(); }
-
-uint32_t View::release()
-{
-    const uint32_t left = references.drop();
-    if (left == 0) delete this;
-    return left;
-}
-
 tresult View::isPlatformTypeSupported(const char* type)
 {
     return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
@@ -160,12 +151,11 @@ tresult View::checkSizeConstraint(ViewRect* rect)
     }
 }
 
-// Two scales only, the nearer one; 150 % and up is drawn at twice the size.
 // Before attached the next getSize reports the new size; once attached the
 // host is asked to make room, and calls onSize from inside resizeView.
 tresult View::setContentScaleFactor(ScaleFactor factor)
 {
-    const int wanted = factor >= 1.5f ? 2 : 1;
+    const int wanted = ui::editorScaleFor(factor);
     try {
         scale = wanted;
         if (core == nullptr || core->scale() == wanted) return kResultTrue;

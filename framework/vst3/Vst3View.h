@@ -21,11 +21,9 @@ namespace kez::vst3 {
 
 class Controller;
 
-class View final : public IPlugView,
-                   public IPlugViewContentScaleSupport,
-                   public IEventHandler,
-                   public ITimerHandler,
-                   private ui::EditorHost {
+class View final
+    : public RefCounted<IPlugView, IPlugViewContentScaleSupport, IEventHandler, ITimerHandler>,
+      private ui::EditorHost {
 public:
     // A new view, which holds a reference to its controller for as long as
     // it lives; throws std::bad_alloc.
@@ -33,8 +31,6 @@ public:
 
     // FUnknown
     tresult queryInterface(const char* iid, void** object) override;
-    uint32_t addRef() override;
-    uint32_t release() override;
 
     // IPlugView
     tresult isPlatformTypeSupported(const char* type) override;
@@ -85,7 +81,6 @@ private:
     bool fits(const ViewRect& rect) const;
 
     Controller& controller;
-    RefCount references;
     int scale = 1;
     std::unique_ptr<ui::Editor> core;
     std::unique_ptr<ui::X11EditorWindow> window;

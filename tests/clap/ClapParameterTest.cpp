@@ -21,15 +21,16 @@ struct Row {
     const char* name;
     double min, max, def;
     bool isSwitch;
+    const char* module;
 };
 
 const Row kTable[kParameterCount] = {
-    {"Volume", -24.0, 12.0, 0.0, false},       {"Tube", 0.0, 100.0, 0.0, false},
-    {"Mech", 0.0, 100.0, 0.0, false},          {"Dist On", 0.0, 1.0, 1.0, true},
-    {"Cutoff", 20.0, 18000.0, 18000.0, false}, {"Res", 0.0, 100.0, 0.0, false},
-    {"Filter On", 0.0, 1.0, 0.0, true},        {"Amount", 0.0, 100.0, 0.0, false},
-    {"Phat Mode", 0.0, 1.0, 0.0, true},        {"Comp On", 0.0, 1.0, 1.0, true},
-    {"Mix", 0.0, 100.0, 100.0, false},         {"Master On", 0.0, 1.0, 1.0, true},
+    {"Volume", -24.0, 12.0, 0.0, false, "Output"},         {"Tube", 0.0, 100.0, 0.0, false, "Saturation"},
+    {"Mech", 0.0, 100.0, 0.0, false, "Saturation"},        {"Dist On", 0.0, 1.0, 1.0, true, "Saturation"},
+    {"Cutoff", 20.0, 18000.0, 18000.0, false, "Filter"},   {"Res", 0.0, 100.0, 0.0, false, "Filter"},
+    {"Filter On", 0.0, 1.0, 0.0, true, "Filter"},          {"Amount", 0.0, 100.0, 0.0, false, "Compressor"},
+    {"Phat Mode", 0.0, 1.0, 0.0, true, "Compressor"},      {"Comp On", 0.0, 1.0, 1.0, true, "Compressor"},
+    {"Mix", 0.0, 100.0, 100.0, false, "Output"},           {"Master On", 0.0, 1.0, 1.0, true, "Output"},
 };
 
 std::string valueText(const Instance& fx, uint32_t id, double plain)
@@ -72,7 +73,7 @@ TEST(ClapParameters, TableAsTheHostReadsIt)
         ASSERT_TRUE(fx.params->getInfo(fx.plugin, i, &info));
         EXPECT_EQ(info.id, i);
         EXPECT_STREQ(info.name, kTable[i].name);
-        EXPECT_STREQ(info.module, "");
+        EXPECT_STREQ(info.module, kTable[i].module);
         EXPECT_EQ(info.cookie, nullptr);
         EXPECT_EQ(info.minValue, kTable[i].min);
         EXPECT_EQ(info.maxValue, kTable[i].max);
@@ -240,8 +241,10 @@ TEST(ClapParameters, TextsAreTheVst2TextsWithTheirUnit)
     EXPECT_EQ(valueText(fx, kMeterId, 12.34), "12,3 dB");
     EXPECT_EQ(valueText(fx, kMeterId, -0.01), "0,0 dB");
     EXPECT_EQ(valueText(fx, kMeterId, 99.0), "60,0 dB");
-    // Nothing a user types sets a meter.
-    EXPECT_FALSE(enteredValue(fx, kMeterId, "3"));
+    // A meter's text reads back as in every format; being read-only, the
+    // value still sets nothing.
+    EXPECT_EQ(enteredValue(fx, kMeterId, "3"), 3.0);
+    EXPECT_EQ(enteredValue(fx, kMeterId, "75 dB"), 60.0);
 }
 
 // Text a user types is read as the VST 2.4 library reads it, in either

@@ -368,8 +368,7 @@ TEST(BlockDriver, OutputsAreSilencedUnlessInPlace)
 // An effect that writes every output finds them as the host handed them over.
 TEST(BlockDriver, OutputsAreLeftToAnEffectThatWritesThemAll)
 {
-    Instance instance;
-    instance.plugin().writesEveryOutput = true;
+    Instance instance(makeFullWriter);
     AudioBuffers audio(2, 2, 16);
     instance.process(audio.inputs(), audio.outputs(), 16);
     EXPECT_EQ(instance.plugin().blocks.at(0).outputsAtStart[1], std::vector<float>(16, 0.5f));

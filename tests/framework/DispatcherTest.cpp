@@ -101,9 +101,7 @@ TEST(Dispatcher, NameTextsAreCutToTheirLimit)
 
 TEST(Dispatcher, MissingNamesGiveEmptyTexts)
 {
-    Instance instance;
-    instance.plugin().effectName = nullptr;
-    instance.plugin().vendorName = nullptr;
+    Instance instance(makeNameless);
     for (int32_t opcode : {effGetEffectName, effGetVendorString, effGetProductString}) {
         SCOPED_TRACE(opcode);
         const Instance::Text shown = instance.text(opcode);
@@ -356,7 +354,10 @@ TEST(Dispatcher, TextEntry)
         {kActive, "1", 1.0f},
         {kActive, "0.7", 1.0f},
         {kActive, "0.2", 0.0f},
-        {kActive, "On", std::nullopt},
+        // A switch also takes the texts it shows, as in every other format.
+        {kActive, "On", 1.0f},
+        {kActive, "Off", 0.0f},
+        {kActive, "on", std::nullopt},
         {kSteps, "3.4", 3.0f},
         {kSteps, "-5", 0.0f},
         {kMode, "Fold", 2.0f},

@@ -133,6 +133,11 @@ TEST(Lv2DescriptionTest, PresetsCarryWhatLoadingTheProgramWouldSet)
     const std::string manifest = kez::lv2::manifestTtl(effect, bundle());
     EXPECT_NE(manifest.find("<urn:test:effect#preset-init>\n    a pset:Preset ;"), std::string::npos);
     EXPECT_NE(manifest.find("lv2:binary <Effect.so>"), std::string::npos);
+    EXPECT_NE(manifest.find("rdfs:seeAlso <Effect.ttl> .\n"), std::string::npos) << manifest;
+    kez::lv2::BundleInfo withPedal = bundle();
+    withPedal.modguiFile = "modgui.ttl";
+    EXPECT_NE(kez::lv2::manifestTtl(effect, withPedal).find("rdfs:seeAlso <Effect.ttl> , <modgui.ttl> .\n"),
+              std::string::npos);
 }
 
 TEST(Lv2DescriptionTest, TextsAreQuotedForTurtle)

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <list>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -55,6 +57,7 @@ inline std::vector<float> initProgramValues()
 // Everything a variant of the effect may change, fixed at construction.
 struct EffectOptions {
     const char* effectName = "Test Effect";
+    const char* vendorName = "Kez Test Vendor";
     bool isSynth = false;
     bool receivesMidi = false;
     bool sendsMidi = true;
@@ -62,6 +65,7 @@ struct EffectOptions {
     int32_t numOutputs = 2;
     int32_t initialDelay = 0;
     int32_t tailSize = 1;
+    bool writesEveryOutput = false;
     bool withParameters = true;
     bool withPrograms = true;
     // One meter, "Level Out" in dB from -30 to 30, reading meterReading.
@@ -103,21 +107,42 @@ struct RecordedBlock {
     bool flushToZero = false;
 };
 
+// The identity of a test effect named `name` by `vendor`: one for each pair
+// of names, kept for the whole test run as a plug-in's identity is.
+inline const PluginIdentity* testIdentity(const char* name, const char* vendor)
+{
+    static std::mutex guard;
+    static std::list<PluginIdentity> made;
+    const std::lock_guard<std::mutex> lock(guard);
+    for (const PluginIdentity& identity : made)
+        if (identity.name == name && identity.vendor == vendor) return &identity;
+    PluginIdentity identity{};
+    identity.name = name;
+    identity.vendor = vendor;
+    identity.version = {1, 2, 34};        // 1234 where one number is wanted
+    identity.vst2UniqueId = 0x4B657A54;  // 'KezT'
+    return &made.emplace_back(identity);
+}
+
+inline PluginFacts testFacts(const EffectOptions& options)
+{
+    return {
+        .identity = testIdentity(options.effectName, options.vendorName),
+        .numInputs = options.numInputs,
+        .numOutputs = options.numOutputs,
+        .isSynth = options.isSynth,
+        .receivesMidi = options.receivesMidi,
+        .sendsMidi = options.sendsMidi,
+        .latency = options.initialDelay,
+        .tail = options.tailSize,
+        .writesEveryOutput = options.writesEveryOutput,
+    };
+}
+
 class TestEffect final : public Plugin {
 public:
-    explicit TestEffect(const EffectOptions& chosen) : options(chosen)
+    explicit TestEffect(const EffectOptions& chosen) : Plugin(testFacts(chosen)), options(chosen)
     {
-        effectName = options.effectName;
-        vendorName = "Kez Test Vendor";
-        uniqueId = 0x4B657A54;  // 'KezT'
-        version = 1234;
-        isSynth = options.isSynth;
-        receivesMidi = options.receivesMidi;
-        sendsMidi = options.sendsMidi;
-        numInputs = options.numInputs;
-        numOutputs = options.numOutputs;
-        initialDelay = options.initialDelay;
-        tailSize = options.tailSize;
         if (options.withParameters) registerParameters();
         if (options.withPrograms) registerPrograms();
         if (options.withMeter) registerMeter();
@@ -384,6 +409,23 @@ inline Plugin* makeFailing()
 {
     EffectOptions o;
     o.failAfterParameters = failingAfter;
+    return new TestEffect(o);
+}
+
+// Writes every output itself, so the block path leaves them alone.
+inline Plugin* makeFullWriter()
+{
+    EffectOptions o;
+    o.writesEveryOutput = true;
+    return new TestEffect(o);
+}
+
+// Declares neither a name nor a vendor.
+inline Plugin* makeNameless()
+{
+    EffectOptions o;
+    o.effectName = nullptr;
+    o.vendorName = nullptr;
     return new TestEffect(o);
 }
 

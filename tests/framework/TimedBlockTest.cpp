@@ -166,8 +166,8 @@ TEST(TimedBlockChannels, EveryChannelAtThePiecesOffset)
     float* hostInputs[2] = {in0.data(), in1.data()};
     float* hostOutputs[2] = {out0.data(), out1.data()};
     kez::HostChannels inputs, outputs;
-    ASSERT_TRUE(inputs.gather(hostInputs, 2, effect.numInputs));
-    ASSERT_TRUE(outputs.gather(hostOutputs, 2, effect.numOutputs));
+    ASSERT_TRUE(inputs.gather(hostInputs, 2, effect.numInputs()));
+    ASSERT_TRUE(outputs.gather(hostOutputs, 2, effect.numOutputs()));
     EXPECT_EQ(outputs.channels[2], nullptr);
     kez::ProcessBlock whole;
     whole.inputs = inputs.channels;

@@ -264,7 +264,7 @@ TEST(Vst3Adapter, EveryParameterKindReachesTheHost)
         int32_t flags;
     };
     const Row rows[] = {{kez::test::kGain, 0, kParamCanAutomate},     {kez::test::kActive, 1, kParamCanAutomate},
-                        {kez::test::kSteps, 10, kParamCanAutomate},   {kez::test::kMode, 2, kParamCanAutomate},
+                        {kez::test::kSteps, 10, kParamCanAutomate},   {kez::test::kMode, 2, kParamCanAutomate | kParamIsList},
                         {kez::test::kReversed, 0, 0},                 {kez::test::kFixed, 0, kParamCanAutomate}};
     for (const Row& r : rows) {
         ParameterInfo info{};

@@ -285,11 +285,11 @@ TEST_F(ViewFixture, ValuesTravelBetweenHostControllerAndEditors)
     ASSERT_EQ(controller->setParamNormalized(kez::test::kGain, 0.75), kResultOk);
     EXPECT_EQ(one.values[kez::test::kGain], 0.75f);
     EXPECT_EQ(two.values[kez::test::kGain], 0.75f);
-    const ParamID programId = programParameterId(controller->descriptions());
+    const ParamID programId = controller->hostSurface().programSelectorEntry()->id;
     ASSERT_EQ(controller->setParamNormalized(programId, 1.0 / 3.0), kResultOk);  // "Half"
     EXPECT_EQ(one.values[kez::test::kGain], controller->descriptions().normalizedValue(kez::test::kGain));
     EXPECT_EQ(one.values[kez::test::kSteps], controller->descriptions().normalizedValue(kez::test::kSteps));
-    const ParamID meterId = meterParameterId(controller->descriptions(), 0);
+    const ParamID meterId = controller->hostSurface().meterId(0);
     ASSERT_EQ(controller->setParamNormalized(meterId, 0.25), kResultOk);
     EXPECT_EQ(one.meters[0], -15.0f);
     EXPECT_EQ(two.meters[0], -15.0f);
@@ -302,7 +302,7 @@ TEST_F(ViewFixture, ValuesTravelBetweenHostControllerAndEditors)
     one.host.endEdit(kez::test::kCutoff);
     one.host.performEdit(kez::test::kNumTestParameters, 0.5f);
     one.host.performEdit(-1, 0.5f);
-    const ParamID cutoff = parameterId(kez::test::kCutoff);
+    const ParamID cutoff = controller->hostSurface().controlId(kez::test::kCutoff);
     const std::vector<Edit> expected = {
         {'b', cutoff, 0.0}, {'p', cutoff, 0.25}, {'p', cutoff, 1.0}, {'e', cutoff, 0.0}};
     EXPECT_EQ(handler.edits, expected) << "in range, one gesture, nothing for indexes it does not have";

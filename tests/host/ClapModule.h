@@ -31,7 +31,13 @@ public:
             throw std::runtime_error("no clap_entry in " + path);
         }
     }
-    ~Library() { dlclose(handle); }
+    // A plug-in linked into the host itself, as the fuzz targets hold it:
+    // the same entry, with no file to open or close.
+    Library(const Entry* linked, const char* name) : path(name), handle(nullptr), entry(linked) {}
+    ~Library()
+    {
+        if (handle != nullptr) dlclose(handle);
+    }
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
@@ -43,7 +49,16 @@ public:
 // The entry initialised and its plug-in factory taken, until deinit.
 class Module : public Library {
 public:
-    explicit Module(const char* file, int flags = RTLD_NOW | RTLD_LOCAL) : Library(file, flags)
+    explicit Module(const char* file, int flags = RTLD_NOW | RTLD_LOCAL) : Library(file, flags) { start(); }
+    Module(const Entry* linked, const char* name) : Library(linked, name) { start(); }
+    ~Module() { entry->deinit(); }
+
+    const char* pluginId() const { return factory->getPluginDescriptor(factory, 0)->id; }
+
+    const PluginFactory* factory = nullptr;
+
+private:
+    void start()
     {
         if (entry->version.major < 1) throw std::runtime_error("the entry's version is a pre-release");
         if (!entry->init(path.c_str())) throw std::runtime_error("the entry's init refused");
@@ -53,11 +68,6 @@ public:
             throw std::runtime_error("no plug-in factory, or it holds no plug-in");
         }
     }
-    ~Module() { entry->deinit(); }
-
-    const char* pluginId() const { return factory->getPluginDescriptor(factory, 0)->id; }
-
-    const PluginFactory* factory = nullptr;
 };
 
 // One instance with the extensions every test uses.

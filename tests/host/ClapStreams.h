@@ -58,6 +58,9 @@ public:
     size_t position = 0;
     int calls = 0;
     size_t failFrom = SIZE_MAX;  // a read starting at this byte answers -1
+    // Bytes per read at most for the first reads, one entry each, before
+    // the largest read applies; 0 reads nothing, as at the stream's end.
+    std::vector<size_t> pieces;
 
 private:
     static int64_t read(const InputStream* s, void* buffer, uint64_t size)
@@ -66,7 +69,10 @@ private:
         ++self.calls;
         if (buffer == nullptr || self.position >= self.failFrom) return -1;
         uint64_t n = std::min<uint64_t>(size, self.bytes.size() - self.position);
-        if (self.largest != kNoLimit) n = std::min<uint64_t>(n, self.largest);
+        if (static_cast<size_t>(self.calls) <= self.pieces.size())
+            n = std::min<uint64_t>(n, self.pieces[static_cast<size_t>(self.calls) - 1]);
+        else if (self.largest != kNoLimit)
+            n = std::min<uint64_t>(n, self.largest);
         n = std::min<uint64_t>(n, self.failFrom - self.position);
         if (n > 0) std::memcpy(buffer, self.bytes.data() + self.position, static_cast<size_t>(n));
         self.position += static_cast<size_t>(n);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ struct HostStream {
     std::vector<uint8_t> bytes;
     int64_t position = 0;
     int32_t largestRead = 0;  // bytes per read at most; 0 for no limit
+    // Bytes per read at most for the first reads, one entry each, before
+    // largestRead applies; 0 reads nothing, as at the stream's end.
+    std::vector<int32_t> pieces;
+    size_t nextPiece = 0;
     int references = 1;
 
     HostStream() = default;
@@ -74,7 +79,10 @@ struct HostStream {
         if (buffer == nullptr || wanted < 0) return kInvalidArgument;
         const int64_t left = static_cast<int64_t>(self->bytes.size()) - self->position;
         int64_t n = std::min<int64_t>(wanted, std::max<int64_t>(left, 0));
-        if (self->largestRead > 0) n = std::min<int64_t>(n, self->largestRead);
+        if (self->nextPiece < self->pieces.size())
+            n = std::min<int64_t>(n, std::max<int32_t>(self->pieces[self->nextPiece++], 0));
+        else if (self->largestRead > 0)
+            n = std::min<int64_t>(n, self->largestRead);
         if (n > 0) std::memcpy(buffer, self->bytes.data() + self->position, static_cast<size_t>(n));
         self->position += n;
         if (got != nullptr) *got = static_cast<int32_t>(n);
@@ -175,6 +183,10 @@ struct HostParameterChanges {
     const Table* table = &kTable;
     HostQueue queues[kCapacity];
     int32_t count = 0;
+    // What getParameterCount answers instead of `count`, as a careless host
+    // may; the queues themselves are handed out only as far as they exist.
+    std::optional<int32_t> claimedCount;
+    int64_t dataRequests = 0;  // calls of getParameterData
     int references = 1;
 
     // A point for `id`, in the queue it already has or a new one.
@@ -186,9 +198,10 @@ struct HostParameterChanges {
     }
     void clear() { count = 0; }
 
-    static int32_t parameterCount(HostParameterChanges* self) { return self->count; }
+    static int32_t parameterCount(HostParameterChanges* self) { return self->claimedCount.value_or(self->count); }
     static HostQueue* data(HostParameterChanges* self, int32_t index)
     {
+        ++self->dataRequests;
         return index >= 0 && index < self->count ? &self->queues[index] : nullptr;
     }
     static HostQueue* addData(HostParameterChanges* self, const uint32_t* id, int32_t* index)

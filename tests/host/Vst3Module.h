@@ -41,6 +41,13 @@ inline std::string binaryInBundle(const std::string& bundle)
     return bundle + "/Contents/" + machine.machine + "-linux/" + stem + ".so";
 }
 
+// The three functions a module exports, wherever they were found.
+struct ModuleExports {
+    bool (*entry)(void*) = nullptr;
+    bool (*exit)() = nullptr;
+    void* (*getFactory)() = nullptr;
+};
+
 class Module {
 public:
     // Hosts differ in their dlopen flags; RTLD_LOCAL without deep binding
@@ -49,29 +56,20 @@ public:
         : path(binaryInBundle(bundle)), handle(dlopen(path.c_str(), flags))
     {
         if (handle == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
-        entry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
-        exit = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit"));
-        auto getFactory = reinterpret_cast<void* (*)()>(dlsym(handle, "GetPluginFactory"));
-        if (entry == nullptr || exit == nullptr || getFactory == nullptr) {
-            dlclose(handle);
-            throw std::runtime_error("the module lacks ModuleEntry, ModuleExit or GetPluginFactory");
-        }
-        if (!entry(handle)) {
-            dlclose(handle);
-            throw std::runtime_error("ModuleEntry refused");
-        }
-        factory = getFactory();
-        if (factory == nullptr) {
-            exit();
-            dlclose(handle);
-            throw std::runtime_error("GetPluginFactory gave nothing");
-        }
+        ModuleExports found;
+        found.entry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
+        found.exit = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit"));
+        found.getFactory = reinterpret_cast<void* (*)()>(dlsym(handle, "GetPluginFactory"));
+        enter(found);
     }
+    // A module linked into the host itself, as the fuzz targets hold it:
+    // entered and left the same way, with nothing to open or close.
+    explicit Module(const ModuleExports& linked) : path("(linked)"), handle(nullptr) { enter(linked); }
     ~Module()
     {
         call<uint32_t>(factory, slot::release);
         exit();
-        dlclose(handle);
+        if (handle != nullptr) dlclose(handle);
     }
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
@@ -105,6 +103,30 @@ public:
     void* factory = nullptr;
     bool (*entry)(void*) = nullptr;
     bool (*exit)() = nullptr;
+
+private:
+    void enter(const ModuleExports& exports)
+    {
+        auto close = [this] {
+            if (handle != nullptr) dlclose(handle);
+        };
+        if (exports.entry == nullptr || exports.exit == nullptr || exports.getFactory == nullptr) {
+            close();
+            throw std::runtime_error("the module lacks ModuleEntry, ModuleExit or GetPluginFactory");
+        }
+        entry = exports.entry;
+        exit = exports.exit;
+        if (!entry(handle)) {
+            close();
+            throw std::runtime_error("ModuleEntry refused");
+        }
+        factory = exports.getFactory();
+        if (factory == nullptr) {
+            exit();
+            close();
+            throw std::runtime_error("GetPluginFactory gave nothing");
+        }
+    }
 };
 
 inline void* queryInterface(void* object, const Iid& interface)

@@ -209,7 +209,7 @@ kez::Meter decibelMeter(const char* id, float minValue, float maxValue)
 // set, and the effect counts how often it was asked.
 class MeteredEffect final : public kez::Plugin {
 public:
-    MeteredEffect()
+    MeteredEffect() : Plugin({.identity = kez::test::testIdentity("Metered Effect", "Kez Test Vendor")})
     {
         kez::Parameter gain;
         gain.id = "gain";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <lv2/ui/ui.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -78,7 +79,7 @@ TEST(Lv2Description, EveryParameterIsAControlPortAfterTheAudioPorts)
 {
     lv2host::Bundle b(GRUMWELL_LV2_BUNDLE);
     const auto plugin = effect();
-    const uint32_t first = static_cast<uint32_t>(plugin->numInputs + plugin->numOutputs);
+    const uint32_t first = static_cast<uint32_t>(plugin->numInputs() + plugin->numOutputs());
     ASSERT_EQ(lilv_plugin_get_num_ports(b.plugin),
               first + static_cast<uint32_t>(plugin->numParameters() + plugin->numMeters()));
 
@@ -87,7 +88,7 @@ TEST(Lv2Description, EveryParameterIsAControlPortAfterTheAudioPorts)
         const LilvPort* port = lilv_plugin_get_port_by_index(b.plugin, i);
         EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(b.plugin, port)), audioSymbols[i]);
         EXPECT_TRUE(isA(b, port, LV2_CORE__AudioPort));
-        EXPECT_TRUE(isA(b, port, i < static_cast<uint32_t>(plugin->numInputs) ? LV2_CORE__InputPort
+        EXPECT_TRUE(isA(b, port, i < static_cast<uint32_t>(plugin->numInputs()) ? LV2_CORE__InputPort
                                                                                : LV2_CORE__OutputPort));
     }
 
@@ -128,6 +129,22 @@ TEST(Lv2Description, EveryParameterIsAControlPortAfterTheAudioPorts)
                                      : p.unit == "Hz" ? prefix + "hz"
                                                       : std::string();
         EXPECT_EQ(unit, expected) << "unit " << p.unit;
+
+        // A switch's two states carry the texts every format shows for them.
+        std::vector<std::pair<float, std::string>> points;
+        LilvScalePoints* scalePoints = lilv_port_get_scale_points(b.plugin, port);
+        LILV_FOREACH (scale_points, it, scalePoints) {
+            const LilvScalePoint* point = lilv_scale_points_get(scalePoints, it);
+            points.emplace_back(lilv_node_as_float(lilv_scale_point_get_value(point)),
+                                lilv_node_as_string(lilv_scale_point_get_label(point)));
+        }
+        lilv_scale_points_free(scalePoints);
+        std::sort(points.begin(), points.end());
+        const std::vector<std::pair<float, std::string>> expectedPoints =
+            isSwitch ? std::vector<std::pair<float, std::string>>{{0.0f, plugin->parameterText(i, 0.0f)},
+                                                                   {1.0f, plugin->parameterText(i, 1.0f)}}
+                     : std::vector<std::pair<float, std::string>>{};
+        EXPECT_EQ(points, expectedPoints);
     }
     lilv_node_free(unitUri);
 }
@@ -145,7 +162,7 @@ TEST(Lv2Description, EveryMeterIsAnOutputControlPortAfterTheControls)
     for (int32_t m = 0; m < plugin->numMeters(); ++m) {
         const kez::Meter& meter = plugin->meter(m);
         SCOPED_TRACE(meter.id);
-        const uint32_t index = static_cast<uint32_t>(plugin->numInputs + plugin->numOutputs + plugin->numParameters() + m);
+        const uint32_t index = static_cast<uint32_t>(plugin->numInputs() + plugin->numOutputs() + plugin->numParameters() + m);
         const LilvPort* port = lilv_plugin_get_port_by_index(b.plugin, index);
         ASSERT_NE(port, nullptr);
         EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(b.plugin, port)), meter.id.c_str());
@@ -368,7 +385,7 @@ TEST(Lv2Description, TheEditorIsAnX11UiInItsOwnLibrary)
     for (LilvNode* node : {uiNode, notification, portIndex, protocol, pluginProperty, symbol}) lilv_node_free(node);
     std::set<std::pair<int, std::string>> meters;
     for (int32_t m = 0; m < plugin->numMeters(); ++m)
-        meters.emplace(plugin->numInputs + plugin->numOutputs + plugin->numParameters() + m, plugin->meter(m).id);
+        meters.emplace(plugin->numInputs() + plugin->numOutputs() + plugin->numParameters() + m, plugin->meter(m).id);
     EXPECT_EQ(notified, meters);
     EXPECT_EQ(notified.size(), 1u);
     lilv_uis_free(uis);

@@ -47,11 +47,16 @@ set(exports_${vst3_library} FUNC:GetPluginFactory FUNC:ModuleEntry FUNC:ModuleEx
 set(exports_${clap_library} OBJECT:clap_entry)
 set(libraries ${vst2_library} ${lv2_library} ${lv2_ui_library} ${vst3_library} ${clap_library})
 
-# Contents: the libraries, the LV2 bundle's descriptions, the changelog and
-# copyright, the folders down to them, nothing else.
+# Contents: the libraries, the LV2 bundle's descriptions and pedal face for
+# web hosts, the changelog and copyright, the folders down to them, nothing else.
 set(doc /usr/share/doc/${NAME})
+set(pedal_face ${lv2_bundle}/modgui.ttl)
+foreach(file icon.html stylesheet.css script.js panel.png knob.png switch.png footswitch.png light.png jack-in.png
+    jack-out.png meter.png screenshot.png thumbnail.png)
+  list(APPEND pedal_face ${lv2_bundle}/modgui/${file})
+endforeach()
 set(expected_files ${libraries} ${lv2_bundle}/Grumwell.ttl ${lv2_bundle}/manifest.ttl ${lv2_bundle}/presets.ttl
-  ${doc}/changelog.Debian.gz ${doc}/copyright)
+  ${pedal_face} ${doc}/changelog.Debian.gz ${doc}/copyright)
 list(SORT expected_files)
 set(folders /)
 foreach(file IN LISTS expected_files)

@@ -45,9 +45,11 @@ bool attempt()
     return fail;
 }
 
-void allocated(const void* pointer)
+void allocated(const void* pointer, size_t size)
 {
-    if (state.armed && pointer != nullptr) ++state.counts.allocations;
+    if (!state.armed || pointer == nullptr) return;
+    ++state.counts.allocations;
+    if (size > state.counts.largest) state.counts.largest = size;
 }
 
 void freed(const void* pointer)
@@ -140,7 +142,7 @@ INTERPOSED void* malloc(size_t size) noexcept
 {
     if (attempt()) return nullptr;
     void* p = __libc_malloc(size);
-    allocated(p);
+    allocated(p, size);
     return p;
 }
 
@@ -148,7 +150,7 @@ INTERPOSED void* calloc(size_t count, size_t size) noexcept
 {
     if (attempt()) return nullptr;
     void* p = __libc_calloc(count, size);
-    allocated(p);
+    allocated(p, count * size);
     return p;
 }
 
@@ -158,7 +160,7 @@ INTERPOSED void* realloc(void* pointer, size_t size) noexcept
     void* p = __libc_realloc(pointer, size);
     // Moving or shrinking to nothing releases the old block.
     if (pointer != nullptr && (p != nullptr || size == 0)) freed(pointer);
-    allocated(p);
+    allocated(p, size);
     return p;
 }
 
@@ -172,7 +174,7 @@ INTERPOSED void* memalign(size_t alignment, size_t size) noexcept
 {
     if (attempt()) return nullptr;
     void* p = __libc_memalign(alignment, size);
-    allocated(p);
+    allocated(p, size);
     return p;
 }
 

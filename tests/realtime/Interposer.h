@@ -3,6 +3,7 @@
 // the dynamic linker binds the plug-in library's calls to them as well.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace interposer {
@@ -12,6 +13,7 @@ struct Counts {
     long frees = 0;        // of non-null pointers, realloc's release included
     long failed = 0;       // allocations made to fail
     long locks = 0;        // mutex, rwlock and spin lock acquisitions, tries included
+    size_t largest = 0;    // bytes of the largest successful allocation
 };
 
 enum class Failure {

@@ -85,6 +85,14 @@ public:
         return label[0] == '\0' ? std::string(display) : std::string(display) + " " + label;
     }
 
+    // The parameter's name as the host lists it.
+    std::string name(uint32_t id)
+    {
+        char text[64] = {};
+        host::dispatch(effect, kez::vst::effGetParamName, static_cast<int32_t>(id), 0, text);
+        return text;
+    }
+
     // The plain value text entry stores, or nothing when it is refused.
     std::optional<double> enter(uint32_t id, const std::string& typed)
     {

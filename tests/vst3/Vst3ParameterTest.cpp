@@ -16,13 +16,15 @@ struct Row {
     const char* units;
     int32_t stepCount;
     double defaultNormalized;
+    // Units under the root: 1 Output, 2 Saturation, 3 Filter, 4 Compressor.
+    int32_t unitId;
 };
 
 const Row kTable[12] = {
-    {"Volume", "dB", 0, 24.0 / 36.0}, {"Tube", "%", 0, 0.0},      {"Mech", "%", 0, 0.0},
-    {"Dist On", "", 1, 1.0},          {"Cutoff", "Hz", 0, 1.0},   {"Res", "%", 0, 0.0},
-    {"Filter On", "", 1, 0.0},        {"Amount", "%", 0, 0.0},    {"Phat Mode", "", 1, 0.0},
-    {"Comp On", "", 1, 1.0},          {"Mix", "%", 0, 1.0},       {"Master On", "", 1, 1.0},
+    {"Volume", "dB", 0, 24.0 / 36.0, 1}, {"Tube", "%", 0, 0.0, 2},    {"Mech", "%", 0, 0.0, 2},
+    {"Dist On", "", 1, 1.0, 2},          {"Cutoff", "Hz", 0, 1.0, 3}, {"Res", "%", 0, 0.0, 3},
+    {"Filter On", "", 1, 0.0, 3},        {"Amount", "%", 0, 0.0, 4},  {"Phat Mode", "", 1, 0.0, 4},
+    {"Comp On", "", 1, 1.0, 4},          {"Mix", "%", 0, 1.0, 1},     {"Master On", "", 1, 1.0, 1},
 };
 
 const char* const kProgramNames[6] = {"Clean", "Warmth", "Drum Crush", "Phat Bus", "Mech Bite", "Dark Ritual"};
@@ -74,7 +76,7 @@ TEST(Vst3Parameters, TableAsTheHostReadsIt)
         EXPECT_EQ(ascii(info.units), kTable[i].units);
         EXPECT_EQ(info.stepCount, kTable[i].stepCount);
         EXPECT_NEAR(info.defaultNormalizedValue, kTable[i].defaultNormalized, 1e-7);
-        EXPECT_EQ(info.unitId, 0);
+        EXPECT_EQ(info.unitId, kTable[i].unitId);
         EXPECT_EQ(info.flags, kCanAutomate);
         // A fresh instance stands at its defaults.
         EXPECT_NEAR(paramNormalized(fx, static_cast<uint32_t>(i)), kTable[i].defaultNormalized, 1e-7);

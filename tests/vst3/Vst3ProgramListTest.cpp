@@ -69,7 +69,7 @@ TEST(Vst3ProgramList, TheRootUnitListsTheFactoryProgramsByName)
     ParameterInfo program{};
     ASSERT_EQ(call<tresult>(fx.controller, slot::getParameterInfo, static_cast<int32_t>(kProgram), &program),
               kResultOk);
-    ASSERT_EQ(call<int32_t>(units, slot::getUnitCount), 1);
+    ASSERT_EQ(call<int32_t>(units, slot::getUnitCount), 5) << "the root and one unit per group";
     UnitInfo root{};
     std::memset(&root, 0x55, sizeof root);
     ASSERT_EQ(call<tresult>(units, slot::getUnitInfo, 0, &root), kResultOk);
@@ -95,6 +95,25 @@ TEST(Vst3ProgramList, TheRootUnitListsTheFactoryProgramsByName)
     }
 }
 
+// Each group of controls is a unit under the root, with no program list of
+// its own, in the order the groups first appear.
+TEST(Vst3ProgramList, EachGroupIsAUnitUnderTheRoot)
+{
+    Instance fx(bundle());
+    const Units unitInfo(fx);
+    ASSERT_NE(unitInfo.units, nullptr);
+    const char* const names[] = {"Output", "Saturation", "Filter", "Compressor"};
+    for (int32_t id = 1; id <= 4; ++id) {
+        UnitInfo unit{};
+        std::memset(&unit, 0x55, sizeof unit);
+        ASSERT_EQ(call<tresult>(unitInfo.units, slot::getUnitInfo, id, &unit), kResultOk);
+        EXPECT_EQ(unit.id, id);
+        EXPECT_EQ(unit.parentUnitId, 0);
+        EXPECT_EQ(ascii(unit.name), names[id - 1]);
+        EXPECT_EQ(unit.programListId, -1);
+    }
+}
+
 TEST(Vst3ProgramList, WhatNamesNoUnitOrProgramIsRefused)
 {
     Instance fx(bundle());
@@ -117,7 +136,7 @@ TEST(Vst3ProgramList, WhatNamesNoUnitOrProgramIsRefused)
     }
     UnitInfo unit{};
     ProgramListInfo list{};
-    EXPECT_EQ(call<tresult>(units, slot::getUnitInfo, 1, &unit), kResultFalse);
+    EXPECT_EQ(call<tresult>(units, slot::getUnitInfo, 5, &unit), kResultFalse);
     EXPECT_EQ(call<tresult>(units, slot::getUnitInfo, -1, &unit), kResultFalse);
     EXPECT_EQ(call<tresult>(units, slot::getProgramListInfo, 1, &list), kResultFalse);
     EXPECT_EQ(call<tresult>(units, slot::getProgramListInfo, -1, &list), kResultFalse);
@@ -130,7 +149,8 @@ TEST(Vst3ProgramList, WhatNamesNoUnitOrProgramIsRefused)
     EXPECT_EQ(call<tresult>(units, slot::getProgramPitchName, listId, 0, int16_t{60}, text), kResultFalse);
     EXPECT_EQ(call<int32_t>(units, slot::getSelectedUnit), 0);
     EXPECT_EQ(call<tresult>(units, slot::selectUnit, 0), kResultOk);
-    EXPECT_EQ(call<tresult>(units, slot::selectUnit, 1), kResultFalse);
+    EXPECT_EQ(call<tresult>(units, slot::selectUnit, 4), kResultOk);
+    EXPECT_EQ(call<tresult>(units, slot::selectUnit, 5), kResultFalse);
     int32_t owner = -7;
     EXPECT_EQ(call<tresult>(units, slot::getUnitByBus, 0, 1, 0, 1, &owner), kResultOk);
     EXPECT_EQ(owner, 0);

@@ -42,7 +42,7 @@ std::unique_ptr<Ui> Ui::create(LV2UI_Write_Function write, LV2UI_Controller cont
 
 bool Ui::openWindow(unsigned long parent)
 {
-    window = ui::X11EditorWindow::open(*editor, parent, descriptions->effectName != nullptr ? descriptions->effectName : "");
+    window = ui::X11EditorWindow::open(*editor, parent, descriptions->identity().name != nullptr ? descriptions->identity().name : "");
     if (!window) return false;
     // The host sizes its own window to ours only when told.
     if (features.resize != nullptr && features.resize->ui_resize != nullptr)

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "../../ui/Editor.h"
+
 namespace kez::lv2 {
 
 namespace {
@@ -36,7 +38,7 @@ void readOptions(const LV2_Options_Option* options, LV2_URID_Map& map, UiFeature
         if (o->context != LV2_OPTIONS_INSTANCE) continue;
         double number = 0.0;
         if (!numberOf(*o, map, number)) continue;
-        if (o->key == scaleFactor) out.scale = number >= 1.5 ? 2 : 1;
+        if (o->key == scaleFactor) out.scale = ui::editorScaleFor(number);
         if (o->key == sampleRate) out.sampleRate = number;
     }
 }
