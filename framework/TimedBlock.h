@@ -14,12 +14,14 @@
 //     A host that sends a point at every frame then costs a piece per 16
 //     frames, never one per frame: at most frames / 16 + 2 pieces per block.
 //
-// Sixteen frames (a third of a millisecond at 48 kHz) is far below the
-// effect's smoothing times (8 and 10 ms), so the ramps a host draws point
-// by point are followed as closely as with a piece per point, and a change
-// is heard at most 15 frames early only when another one came less than 16
-// frames before it. Changes placed further apart than that, as automation
-// lanes and the render tests place them, are each heard at their own frame.
+// Sixteen frames is a third of a millisecond at 48 kHz, far below the
+// milliseconds over which effects smooth their controls, so the ramps a
+// host draws point by point are followed as closely as with a piece per
+// point; a change is heard at most 15 frames early, and only when another
+// came less than 16 frames before it. Changes further apart, as automation
+// lanes place them, are each heard at their own frame, exactly as between
+// split blocks. (Spans of 32 would already join changes that hosts place
+// 30 frames apart.)
 //
 // Each piece goes through runBlock (BlockHandOff.h). The meters are read
 // once, at the end of the whole host block, however it was cut; a block of
