@@ -8,7 +8,7 @@
 #include "ClapFixture.h"
 #include "HostSurface.h"
 #include "PluginFactory.h"
-#include "Vst2Reference.h"
+#include "../support/Vst2Reference.h"
 #include "Vst3Fixture.h"
 #include "lv2/Lv2Ports.h"
 

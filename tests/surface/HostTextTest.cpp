@@ -8,7 +8,7 @@
 
 #include "ClapFixture.h"
 #include "ThreadLocale.h"
-#include "Vst2Reference.h"
+#include "../support/Vst2Reference.h"
 #include "Vst3Fixture.h"
 
 namespace {
