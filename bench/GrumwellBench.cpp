@@ -7,6 +7,7 @@
 
 #include "Grumwell.h"
 #include "PluginFactory.h"
+#include "TestNoise.h"
 #include "vst2/Vst2Adapter.h"
 
 using namespace kez::vst;
@@ -24,20 +25,6 @@ struct Instance {
     }
     void set(int32_t index, float normalized) { effect->setParameter(effect, index, normalized); }
 };
-
-// Deterministic noise at about -12 dBFS, so saturation and compression work.
-std::vector<float> noise(size_t frames, uint32_t seed)
-{
-    std::vector<float> out(frames);
-    uint32_t state = seed;
-    for (float& x : out) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        x = (static_cast<float>(state >> 8) / 8388608.0f - 1.0f) * 0.25f;
-    }
-    return out;
-}
 
 void configure(Instance& instance, int program, int32_t blockSize)
 {
@@ -58,7 +45,7 @@ void processBlocks(benchmark::State& state, int program)
     const auto blockSize = static_cast<int32_t>(state.range(0));
     Instance instance;
     configure(instance, program, blockSize);
-    std::vector<float> left = noise(static_cast<size_t>(blockSize), 1), right = noise(static_cast<size_t>(blockSize), 2);
+    std::vector<float> left = benchNoise(static_cast<size_t>(blockSize), 1), right = benchNoise(static_cast<size_t>(blockSize), 2);
     std::vector<float> outLeft(left.size()), outRight(right.size());
     float* inputs[2] = {left.data(), right.data()};
     float* outputs[2] = {outLeft.data(), outRight.data()};

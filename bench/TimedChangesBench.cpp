@@ -10,6 +10,7 @@
 
 #include "Grumwell.h"
 #include "PluginFactory.h"
+#include "TestNoise.h"
 #include "TimedBlock.h"
 
 namespace {
@@ -43,19 +44,6 @@ RampPoints cutoffRamp(int32_t step)
     return ramp;
 }
 
-std::vector<float> noise(size_t frames, uint32_t seed)
-{
-    std::vector<float> out(frames);
-    uint32_t state = seed;
-    for (float& x : out) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        x = (static_cast<float>(state >> 8) / 8388608.0f - 1.0f) * 0.25f;
-    }
-    return out;
-}
-
 void BM_TimedChanges(benchmark::State& state)
 {
     const auto step = static_cast<int32_t>(state.range(0));
@@ -64,7 +52,7 @@ void BM_TimedChanges(benchmark::State& state)
     plugin->setMaxBlockSize(kBlock);
     plugin->setProgram(kDarkRitual);
     plugin->activate();
-    std::vector<float> left = noise(kBlock, 1), right = noise(kBlock, 2), outLeft(kBlock), outRight(kBlock);
+    std::vector<float> left = benchNoise(kBlock, 1), right = benchNoise(kBlock, 2), outLeft(kBlock), outRight(kBlock);
     float* inputs[2] = {left.data(), right.data()};
     float* outputs[2] = {outLeft.data(), outRight.data()};
     kez::ProcessBlock whole;

@@ -60,11 +60,7 @@ HostSurface::HostSurface(const Plugin& plugin, EntryListing listing) : described
     list.reserve(static_cast<size_t>(plugin.numParameters() + 1 + plugin.numMeters()));
     for (int32_t i = 0; i < plugin.numParameters(); ++i) {
         const Parameter& parameter = plugin.parameter(i);
-        HostEntry entry;
-        entry.role = EntryRole::Control;
-        entry.index = i;
-        entry.name = parameter.name;
-        entry.unit = parameter.unit;
+        HostEntry entry{.role = EntryRole::Control, .index = i, .name = parameter.name, .unit = parameter.unit};
         if (!parameter.group.empty()) {
             auto found = std::find(groupNames.begin(), groupNames.end(), parameter.group);
             if (found == groupNames.end()) found = groupNames.insert(groupNames.end(), parameter.group);
@@ -82,30 +78,26 @@ HostSurface::HostSurface(const Plugin& plugin, EntryListing listing) : described
     }
     // One program is no choice: no selector then.
     if (listing.programSelector && plugin.numPrograms() > 1) {
-        HostEntry entry;
-        entry.role = EntryRole::ProgramSelector;
-        entry.name = "Program";
-        entry.high = static_cast<float>(plugin.numPrograms() - 1);
-        entry.stepCount = plugin.numPrograms() - 1;
-        entry.flags = kEntryAutomatable | kEntryList | kEntryStepped | kEntryProgramChange;
         programSelector = static_cast<int32_t>(list.size());
-        list.push_back(std::move(entry));
+        list.push_back(HostEntry{.role = EntryRole::ProgramSelector,
+                                 .name = "Program",
+                                 .high = static_cast<float>(plugin.numPrograms() - 1),
+                                 .stepCount = plugin.numPrograms() - 1,
+                                 .flags = kEntryAutomatable | kEntryList | kEntryStepped | kEntryProgramChange});
     }
     firstMeter = static_cast<uint32_t>(list.size());
     if (listing.meters) {
         for (int32_t m = 0; m < plugin.numMeters(); ++m) {
             const Meter& meter = plugin.meter(m);
-            HostEntry entry;
-            entry.role = EntryRole::Meter;
-            entry.index = m;
-            entry.name = meter.name;
-            entry.unit = meter.unit;
-            entry.low = meter.minValue;
-            entry.high = meter.maxValue;
-            entry.defaultPlain = meter.hold(0.0f);
             // Read-only alone: a meter is neither set nor automated.
-            entry.flags = kEntryReadOnly;
-            list.push_back(std::move(entry));
+            list.push_back(HostEntry{.role = EntryRole::Meter,
+                                     .index = m,
+                                     .name = meter.name,
+                                     .unit = meter.unit,
+                                     .low = meter.minValue,
+                                     .high = meter.maxValue,
+                                     .defaultPlain = meter.hold(0.0f),
+                                     .flags = kEntryReadOnly});
         }
     }
     for (size_t i = 0; i < list.size(); ++i) list[i].id = static_cast<uint32_t>(i);

@@ -53,11 +53,11 @@ struct HostEntry {
     // The parameter's or meter's index; 0 for the program selector.
     int32_t index = 0;
     uint32_t id = 0;
-    std::string name;
-    std::string unit;
+    std::string name{};
+    std::string unit{};
     // The group's name, and its place among the groups counted from 1; 0 and
     // "" for an entry in no group. The program selector belongs to none.
-    std::string group;
+    std::string group{};
     int32_t groupNumber = 0;
     // The plain values offered, lowest first, and the one an instance starts
     // at (a meter's before its first reading).

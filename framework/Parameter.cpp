@@ -102,24 +102,4 @@ std::string Parameter::formatValue(float plain) const
     return formatFixed(plain, static_cast<int>(decimals));
 }
 
-bool Parameter::parseText(const char* text, float& plain) const
-{
-    if (text == nullptr) return false;
-    if (kind == ParameterKind::Choice) {
-        for (size_t i = 0; i < choices.size(); ++i) {
-            if (choices[i] == text) {
-                plain = static_cast<float>(i);
-                return true;
-            }
-        }
-        return false;
-    }
-    const std::optional<double> number = parseNumber(text);
-    if (!number) return false;
-    const float value = static_cast<float>(*number);
-    if (value != value) return false;  // a NaN would change nothing; say so
-    plain = value;
-    return true;
-}
-
 }  // namespace kez

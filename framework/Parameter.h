@@ -62,11 +62,6 @@ struct Parameter {
     float toPlain(float normalized) const;
     float toNormalized(float plain) const;
     std::string formatValue(float plain) const;
-    // The plain value that text typed by a user stands for: one of the labels
-    // of a Choice, else a number in the parameter's unit (in the host's numeric
-    // locale, or with a "." as the decimal point). False when the text
-    // names nothing; then `plain` is left alone.
-    bool parseText(const char* text, float& plain) const;
 
 private:
     bool mapsGeometrically() const { return logarithmic && minValue > 0.0f && maxValue > 0.0f; }

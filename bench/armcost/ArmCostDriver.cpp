@@ -17,6 +17,7 @@
 #include <exception>
 #include <vector>
 
+#include "../TestNoise.h"
 #include "GrumwellParameters.h"
 #include "PluginLibrary.h"
 #include "vst2/Vst2Abi.h"
@@ -39,20 +40,6 @@ intptr_t answerAsHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
     if (opcode == audioMasterVersion) return kVstVersion;
     if (opcode == audioMasterGetTime) return reinterpret_cast<intptr_t>(&time);
     return 0;
-}
-
-// Noise at about -12 dBFS, so that saturation and compression work.
-std::vector<float> noise(size_t frames, uint32_t seed)
-{
-    std::vector<float> out(frames);
-    uint32_t state = seed;
-    for (float& x : out) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        x = (static_cast<float>(state >> 8) / 8388608.0f - 1.0f) * 0.25f;
-    }
-    return out;
 }
 
 // The name of the current program, as the host would show it.
@@ -98,8 +85,8 @@ int run(const char* path, const char* setting, int32_t blockSize, long frames)
     }
     host::dispatch(effect, effMainsChanged, 0, 1);
 
-    std::vector<float> left = noise(static_cast<size_t>(blockSize), 1);
-    std::vector<float> right = noise(static_cast<size_t>(blockSize), 2);
+    std::vector<float> left = benchNoise(static_cast<size_t>(blockSize), 1);
+    std::vector<float> right = benchNoise(static_cast<size_t>(blockSize), 2);
     std::vector<float> outLeft(left.size()), outRight(right.size());
     float* inputs[2] = {left.data(), right.data()};
     float* outputs[2] = {outLeft.data(), outRight.data()};
