@@ -122,6 +122,22 @@ struct VstParameterProperties {
     char future[16];
 };
 
+// The editor's rectangle, which effEditGetRect hands out by address: hosts
+// take width and height as right - left and bottom - top.
+struct ERect {
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+};
+static_assert(sizeof(ERect) == 8 && alignof(ERect) == 2);
+static_assert(offsetof(ERect, left) == 2 && offsetof(ERect, bottom) == 4 && offsetof(ERect, right) == 6);
+
+// The host's content scale arrives as effVendorSpecific with these two
+// codes in index and value, and the factor (1 for 100 %) in opt.
+inline constexpr int32_t kScaleVendorIndex = 0x50726553;  // 'PreS'
+inline constexpr intptr_t kScaleVendorValue = 0x41654373;  // 'AeCs'
+
 inline constexpr int32_t kEffectMagic = 0x56737450;  // 'VstP'
 inline constexpr int32_t kVstVersion = 2400;
 
@@ -190,6 +206,7 @@ enum HostOpcode : int32_t {
     audioMasterIdle = 3,
     audioMasterGetTime = 7,
     audioMasterProcessEvents = 8,
+    audioMasterSizeWindow = 15,
     audioMasterGetSampleRate = 16,
     audioMasterGetBlockSize = 17,
     audioMasterGetCurrentProcessLevel = 23,
@@ -197,6 +214,8 @@ enum HostOpcode : int32_t {
     audioMasterGetProductString = 33,
     audioMasterGetVendorVersion = 34,
     audioMasterCanDo = 37,
+    audioMasterBeginEdit = 43,
+    audioMasterEndEdit = 44,
 };
 
 enum TimeInfoFlags : int32_t {

@@ -3,7 +3,7 @@
 
 namespace kez::vst {
 
-Instance::Instance(std::unique_ptr<Plugin> created, audioMasterCallback hostCallback)
+Instance::Instance(std::unique_ptr<Plugin> created, audioMasterCallback hostCallback, bool withEditor)
     : host(hostCallback), plugin(std::move(created))
 {
     const Plugin& p = *plugin;
@@ -17,7 +17,9 @@ Instance::Instance(std::unique_ptr<Plugin> created, audioMasterCallback hostCall
     record.numParams = p.numParameters();
     record.numInputs = facts.numInputs;
     record.numOutputs = facts.numOutputs;
-    record.flags = effFlagsCanReplacing | effFlagsProgramChunks | (facts.isSynth ? effFlagsIsSynth : 0);
+    // Hosts read the editor flag once, at load: it never changes after.
+    record.flags = effFlagsCanReplacing | effFlagsProgramChunks | (facts.isSynth ? effFlagsIsSynth : 0) |
+                   (withEditor ? effFlagsHasEditor : 0);
     record.initialDelay = facts.latency;
     record.ioRatio = 1.0f;
     record.object = this;
@@ -27,13 +29,15 @@ Instance::Instance(std::unique_ptr<Plugin> created, audioMasterCallback hostCall
     record.processDoubleReplacing = nullptr;
 }
 
-AEffect* openInstance(audioMasterCallback host, PluginFactory create) noexcept
+AEffect* openInstance(audioMasterCallback host, PluginFactory create, EditorFactory editor) noexcept
 {
     if (host != nullptr && host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
     try {
         std::unique_ptr<Plugin> plugin(create());
         if (plugin == nullptr) return nullptr;
-        return &(new Instance(std::move(plugin), host))->record;
+        auto instance = std::make_unique<Instance>(std::move(plugin), host, editor != nullptr);
+        if (editor != nullptr) instance->editor = editor(*instance);
+        return &instance.release()->record;
     } catch (...) {
         return nullptr;  // whatever was built has been released
     }

@@ -68,6 +68,21 @@ void sendOutgoingMidi(Instance& instance)
     instance.host(&instance.record, audioMasterProcessEvents, 0, 0, &staging.list, 0.0f);
 }
 
+// The meters as an open editor shows them. A reading covers everything
+// since the last one, so the first block after the editor opened only
+// starts the readings afresh: the editor's first reading is of its own time.
+[[gnu::noinline, gnu::cold]] void meterForEditor(Instance& instance, bool shown)
+{
+    Plugin& plugin = *instance.plugin;
+    if (shown && instance.metering) {
+        plugin.publishMeters();
+        return;
+    }
+    if (shown)
+        for (int32_t m = 0; m < plugin.numMeters(); ++m) plugin.takeMeterReading(m);
+    instance.metering = shown;
+}
+
 }  // namespace
 
 // The block path is taken whole into the host's call: one frame to the call
@@ -89,6 +104,9 @@ void sendOutgoingMidi(Instance& instance)
         readHostTime(reinterpret_cast<const VstTimeInfo*>(answer), block);
 
         runBlock(plugin, block);
+        const bool metersShown = instance->metersShown.load(std::memory_order_relaxed);
+        if (metersShown || instance->metering) [[unlikely]]
+            meterForEditor(*instance, metersShown);
 
         if (plugin.facts().sendsMidi && instance->host != nullptr && !plugin.outgoingMidi().empty())
             sendOutgoingMidi(*instance);

@@ -14,8 +14,9 @@ constexpr const char* kDefaultProgramName = "Default";
 
 bool validParameter(const Plugin& plugin, int32_t index) { return index >= 0 && index < plugin.numParameters(); }
 
-intptr_t canDo(const Plugin& plugin, const char* text)
+intptr_t canDo(const Instance& instance, const char* text)
 {
+    const Plugin& plugin = *instance.plugin;
     const PluginFacts& facts = plugin.facts();
     const bool receives = facts.isSynth || facts.receivesMidi;
     if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
@@ -24,6 +25,8 @@ intptr_t canDo(const Plugin& plugin, const char* text)
         return facts.sendsMidi ? 1 : -1;
     if (std::strcmp(text, "receiveVstTimeInfo") == 0) return 1;
     if (std::strcmp(text, "bypass") == 0 || std::strcmp(text, "offline") == 0) return -1;
+    // Hosts that ask send their content scale only to an editor that says so.
+    if (std::strcmp(text, "supportsViewDpiScaling") == 0) return instance.editor != nullptr ? 1 : 0;
     return 0;
 }
 
@@ -136,10 +139,25 @@ intptr_t dispatch(AEffect* effect, Instance& instance, int32_t opcode, int32_t i
         // 0 whether the rate was taken or refused: the interface's answer for
         // this opcode is always 0, so a refusal is silent like every other.
         plugin.setSampleRate(static_cast<double>(opt));
+        if (instance.editor != nullptr) instance.editor->setSampleRate(plugin.sampleRate());
         return 0;
     case effSetBlockSize:
         plugin.setMaxBlockSize(static_cast<int32_t>(value));
         return 0;
+    case effEditGetRect:
+        return instance.editor != nullptr ? instance.editor->getRect(ptr) : 0;
+    case effEditOpen:
+        return instance.editor != nullptr ? instance.editor->open(ptr) : 0;
+    case effEditClose:
+        if (instance.editor != nullptr) instance.editor->close();
+        return 0;
+    case effEditIdle:
+        if (instance.editor != nullptr) instance.editor->idle();
+        return 0;
+    case effVendorSpecific:
+        if (instance.editor == nullptr || index != kScaleVendorIndex || value != kScaleVendorValue) return 0;
+        instance.editor->setScale(opt);
+        return 1;
     case effMainsChanged:
         if (value != 0) plugin.activate();
         return 0;
@@ -179,7 +197,7 @@ intptr_t dispatch(AEffect* effect, Instance& instance, int32_t opcode, int32_t i
     case effGetVendorVersion:
         return versionNumber(plugin.identity().version);
     case effCanDo:
-        return ptr != nullptr ? canDo(plugin, static_cast<const char*>(ptr)) : 0;
+        return ptr != nullptr ? canDo(instance, static_cast<const char*>(ptr)) : 0;
     case effGetTailSize:
         return plugin.facts().tail;
     case effGetParameterProperties:

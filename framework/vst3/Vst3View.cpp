@@ -3,12 +3,9 @@
 // is an exception barrier.
 #include "Vst3View.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
-#include "../ui/x11/X11EditorWindow.h"
 #include "Vst3Controller.h"
 
 namespace kez::vst3 {
@@ -19,18 +16,13 @@ namespace {
 // host's UI thread next to nothing.
 constexpr TimerInterval kRefreshMs = 30;
 
-constexpr float kNothingShown = std::numeric_limits<float>::quiet_NaN();
-
 }  // namespace
 
 View* View::create(Controller& controller) { return new View(controller); }
 
 // Listed before the reference is taken, so that a failure leaves none behind.
-View::View(Controller& owner) : controller(owner)
+View::View(Controller& owner) : controller(owner), session(owner.descriptions(), *this)
 {
-    const Plugin& plugin = controller.descriptions();
-    shownValues.assign(static_cast<size_t>(plugin.numParameters()), kNothingShown);
-    shownMeters.assign(static_cast<size_t>(plugin.numMeters()), kNothingShown);
     controller.addView(this);
     controller.addRef();
 }
@@ -40,7 +32,6 @@ View::View(Controller& owner) : controller(owner)
 View::~View()
 {
     detach();
-    core.reset();
     controller.removeView(this);
     controller.release();
 }
@@ -70,14 +61,13 @@ tresult View::attached(void* parent, const char* type)
 {
     if (isPlatformTypeSupported(type) != kResultTrue) return kResultFalse;
     if (parent == nullptr) return kInvalidArgument;
-    if (window != nullptr) return kResultFalse;
+    if (session.isOpen()) return kResultFalse;
     try {
-        ui::Editor& shown = editor();
+        editor();
         showControllerValues();
-        window = ui::X11EditorWindow::open(shown, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent)));
-        if (window == nullptr) return kResultFalse;
+        if (!session.open(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent)))) return kResultFalse;
         listen();
-        window->handleEvents();
+        session.pump();
         return kResultOk;
     } catch (...) {
         detach();
@@ -119,7 +109,7 @@ tresult View::onSize(ViewRect* newSize)
     try {
         editor();
         if (!fits(*newSize)) return kResultFalse;
-        if (window != nullptr) window->followEditorSize();
+        session.followEditorSize();
         size = *newSize;
         return kResultOk;
     } catch (...) {
@@ -155,18 +145,15 @@ tresult View::checkSizeConstraint(ViewRect* rect)
 // host is asked to make room, and calls onSize from inside resizeView.
 tresult View::setContentScaleFactor(ScaleFactor factor)
 {
-    const int wanted = ui::editorScaleFor(factor);
     try {
-        scale = wanted;
-        if (core == nullptr || core->scale() == wanted) return kResultTrue;
-        core->setScale(wanted);
-        ViewRect next{size.left, size.top, size.left + core->width(), size.top + core->height()};
-        if (window == nullptr) {
+        if (!session.setScale(ui::editorScaleFor(factor))) return kResultTrue;
+        ViewRect next{size.left, size.top, size.left + session.width(), size.top + session.height()};
+        if (!session.isOpen()) {
             size = next;
         } else if (frame != nullptr) {
             frame->resizeView(this, &next);
         } else {
-            window->followEditorSize();
+            session.followEditorSize();
             size = next;
         }
         return kResultTrue;
@@ -178,7 +165,7 @@ tresult View::setContentScaleFactor(ScaleFactor factor)
 void View::onFDIsSet(FileDescriptor)
 {
     try {
-        if (window != nullptr) window->handleEvents();
+        session.pump();
     } catch (...) {
     }
 }
@@ -188,47 +175,25 @@ void View::onFDIsSet(FileDescriptor)
 void View::onTimer()
 {
     try {
-        if (window == nullptr) return;
+        if (!session.isOpen()) return;
         showControllerValues();
-        window->handleEvents();
+        session.pump();
     } catch (...) {
     }
 }
 
-void View::showControllerValues()
-{
-    if (core == nullptr) return;
-    const Plugin& plugin = controller.descriptions();
-    for (int32_t i = 0; i < plugin.numParameters(); ++i) {
-        const float value = plugin.normalizedValue(i);
-        float& shown = shownValues[static_cast<size_t>(i)];
-        if (value == shown) continue;
-        core->setParameter(i, value);
-        shown = value;
-    }
-    for (int32_t m = 0; m < plugin.numMeters(); ++m) {
-        const float value = controller.meterReading(m);
-        float& shown = shownMeters[static_cast<size_t>(m)];
-        if (value == shown) continue;
-        core->setMeter(m, value);
-        shown = value;
-    }
-    showProcessorRate();
-}
-
-// Until the processor tells a rate, the editor keeps the one it assumes.
-void View::showProcessorRate()
-{
-    const double rate = controller.processorSampleRate();
-    if (rate == 0.0 || rate == shownRate) return;
-    core->setSampleRate(rate);
-    shownRate = rate;
-}
+void View::showControllerValues() { session.showValues(*this); }
 
 void View::noteShown(int32_t index)
 {
-    shownValues[static_cast<size_t>(index)] = controller.descriptions().normalizedValue(index);
+    session.noteShown(index, controller.descriptions().normalizedValue(index));
 }
+
+float View::parameterValue(int32_t index) const { return controller.descriptions().normalizedValue(index); }
+
+float View::meterReading(int32_t index) const { return controller.meterReading(index); }
+
+double View::sampleRate() const { return controller.processorSampleRate(); }
 
 void View::beginEdit(int32_t index) { controller.beginEditorEdit(index); }
 
@@ -236,14 +201,15 @@ void View::performEdit(int32_t index, float normalized) { controller.performEdit
 
 void View::endEdit(int32_t index) { controller.endEditorEdit(index); }
 
+// A new editor draws for the processor's rate from the start.
 ui::Editor& View::editor()
 {
-    if (core == nullptr) {
-        core = ui::createEditor(controller.descriptions(), *this, scale);
-        size = ViewRect{0, 0, core->width(), core->height()};
-        showProcessorRate();
+    if (!session.made()) {
+        ui::Editor& made = session.editor();
+        size = ViewRect{0, 0, made.width(), made.height()};
+        session.showSampleRate(controller.processorSampleRate());
     }
-    return *core;
+    return session.editor();
 }
 
 // The run loop is the frame's; the reference the query gave is returned in
@@ -255,7 +221,7 @@ void View::listen()
     void* found = nullptr;
     if (frame->queryInterface(kIRunLoopIid.bytes, &found) != kResultOk || found == nullptr) return;
     runLoop = static_cast<IRunLoop*>(found);
-    runLoop->registerEventHandler(static_cast<IEventHandler*>(this), window->fd());
+    runLoop->registerEventHandler(static_cast<IEventHandler*>(this), session.fd());
     runLoop->registerTimer(static_cast<ITimerHandler*>(this), kRefreshMs);
 }
 
@@ -267,12 +233,12 @@ void View::detach()
         runLoop->release();
         runLoop = nullptr;
     }
-    window.reset();
+    session.close();
 }
 
-bool View::fits(const ViewRect& rect) const
+bool View::fits(const ViewRect& rect)
 {
-    return rect.right - rect.left == core->width() && rect.bottom - rect.top == core->height();
+    return rect.right - rect.left == session.width() && rect.bottom - rect.top == session.height();
 }
 
 }  // namespace kez::vst3

@@ -6,16 +6,9 @@
 // host's UI thread.
 #pragma once
 
-#include <memory>
-#include <vector>
-
-#include "../ui/Editor.h"
+#include "../ui/EditorSession.h"
 #include "Vst3Interfaces.h"
 #include "Vst3RefCount.h"
-
-namespace kez::ui {
-class X11EditorWindow;
-}
 
 namespace kez::vst3 {
 
@@ -23,7 +16,8 @@ class Controller;
 
 class View final
     : public RefCounted<IPlugView, IPlugViewContentScaleSupport, IEventHandler, ITimerHandler>,
-      private ui::EditorHost {
+      private ui::EditorHost,
+      private ui::EditorValues {
 public:
     // A new view, which holds a reference to its controller for as long as
     // it lives; throws std::bad_alloc.
@@ -68,6 +62,11 @@ private:
     void performEdit(int32_t index, float normalized) override;
     void endEdit(int32_t index) override;
 
+    // EditorValues: what the controller holds.
+    float parameterValue(int32_t index) const override;
+    float meterReading(int32_t index) const override;
+    double sampleRate() const override;
+
     // The editor, made on first need at the current scale; throws
     // std::bad_alloc.
     ui::Editor& editor();
@@ -75,26 +74,16 @@ private:
     void listen();
     // Stops listening and closes the window; nothing when not attached.
     void detach();
-    // The controller's rate, when it is new to the editor.
-    void showProcessorRate();
     // Whether `rect` has the editor's size.
-    bool fits(const ViewRect& rect) const;
+    bool fits(const ViewRect& rect);
 
     Controller& controller;
-    int scale = 1;
-    std::unique_ptr<ui::Editor> core;
-    std::unique_ptr<ui::X11EditorWindow> window;
+    ui::EditorSession session;
     IPlugFrame* frame = nullptr;
     IRunLoop* runLoop = nullptr;
     // The size the host was last told or gave; only onSize changes it while
     // attached, as hosts expect.
     ViewRect size{};
-    // What the editor was last given, per parameter and per meter; NaN
-    // before anything was.
-    std::vector<float> shownValues;
-    std::vector<float> shownMeters;
-    // The processor's rate the editor was last given; 0 before any.
-    double shownRate = 0.0;
 };
 
 }  // namespace kez::vst3

@@ -15,7 +15,7 @@ TEST(Identity, RecordDescribesTheEffect)
     EXPECT_EQ(e.magic, 0x56737450);
     EXPECT_EQ(e.uniqueID, 0x47773772);
     EXPECT_EQ(e.version, 1001);
-    EXPECT_EQ(e.flags, 48);  // replacing and program chunks; no editor, not an instrument
+    EXPECT_EQ(e.flags, 49);  // an editor, replacing and program chunks; not an instrument
     EXPECT_EQ(e.numInputs, 2);
     EXPECT_EQ(e.numOutputs, 2);
     EXPECT_EQ(e.numParams, 12);

@@ -11,7 +11,8 @@ Ui::Ui(std::unique_ptr<Plugin> plugin, const UiFeatures& hostFeatures, LV2UI_Wri
        LV2UI_Controller controller)
     : descriptions(std::move(plugin)),
       features(hostFeatures),
-      bridge(*descriptions, write, controller, hostFeatures.touch)
+      bridge(*descriptions, write, controller, hostFeatures.touch),
+      session(*descriptions, bridge, hostFeatures.scale)
 {
 }
 
@@ -23,14 +24,14 @@ std::unique_ptr<Ui> Ui::create(LV2UI_Write_Function write, LV2UI_Controller cont
         std::unique_ptr<Plugin> descriptions(createPlugin());
         if (!descriptions) return nullptr;
         std::unique_ptr<Ui> ui(new Ui(std::move(descriptions), features, write, controller));
-        ui->editor = ui::createEditor(*ui->descriptions, ui->bridge, features.scale);
-        if (features.sampleRate > 0.0) ui->editor->setSampleRate(features.sampleRate);
-        ui->bridge.setEditor(ui->editor.get());
+        ui->session.editor();
+        ui->session.showSampleRate(features.sampleRate);
+        ui->bridge.setSession(&ui->session);
         // Without a window to embed in, the window opens when the host
         // shows it.
         if (features.parent != 0) {
             if (!ui->openWindow(features.parent)) return nullptr;
-            if (widget != nullptr) *widget = reinterpret_cast<LV2UI_Widget>(ui->window->window());
+            if (widget != nullptr) *widget = reinterpret_cast<LV2UI_Widget>(ui->session.windowId());
         } else if (widget != nullptr) {
             *widget = nullptr;
         }
@@ -42,11 +43,11 @@ std::unique_ptr<Ui> Ui::create(LV2UI_Write_Function write, LV2UI_Controller cont
 
 bool Ui::openWindow(unsigned long parent)
 {
-    window = ui::X11EditorWindow::open(*editor, parent, descriptions->identity().name != nullptr ? descriptions->identity().name : "");
-    if (!window) return false;
+    if (!session.open(parent, descriptions->identity().name != nullptr ? descriptions->identity().name : ""))
+        return false;
     // The host sizes its own window to ours only when told.
     if (features.resize != nullptr && features.resize->ui_resize != nullptr)
-        features.resize->ui_resize(features.resize->handle, editor->width(), editor->height());
+        features.resize->ui_resize(features.resize->handle, session.width(), session.height());
     return true;
 }
 
@@ -57,27 +58,27 @@ void Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const vo
 
 int Ui::idle()
 {
-    if (!window) return closed ? 1 : 0;
-    window->handleEvents();
-    if (!window->closeRequested()) return 0;
+    if (!session.isOpen()) return closed ? 1 : 0;
+    session.pump();
+    if (!session.closeRequested()) return 0;
     // A later show() opens a fresh window.
-    window.reset();
+    session.close();
     closed = true;
     return 1;
 }
 
 int Ui::show()
 {
-    if (!window && !openWindow(features.parent)) return 1;
+    if (!session.isOpen() && !openWindow(features.parent)) return 1;
     closed = false;
-    window->setVisible(true);
-    window->handleEvents();
+    session.setVisible(true);
+    session.pump();
     return 0;
 }
 
 int Ui::hide()
 {
-    if (window) window->setVisible(false);
+    session.setVisible(false);
     return 0;
 }
 

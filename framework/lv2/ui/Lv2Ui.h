@@ -9,8 +9,7 @@
 #include <memory>
 
 #include "../../Plugin.h"
-#include "../../ui/Editor.h"
-#include "../../ui/x11/X11EditorWindow.h"
+#include "../../ui/EditorSession.h"
 #include "Lv2UiBridge.h"
 #include "Lv2UiFeatures.h"
 
@@ -40,8 +39,7 @@ private:
     std::unique_ptr<Plugin> descriptions;
     UiFeatures features;
     UiBridge bridge;
-    std::unique_ptr<ui::Editor> editor;
-    std::unique_ptr<ui::X11EditorWindow> window;
+    ui::EditorSession session;
     bool closed = false;
 };
 

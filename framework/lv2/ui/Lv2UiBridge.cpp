@@ -40,9 +40,9 @@ void UiBridge::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, co
     if (value != value) return;  // a NaN is no reading and no setting
     if (port >= ports.firstControl() && port < ports.firstMeter()) {
         const auto index = static_cast<int32_t>(port - ports.firstControl());
-        target->setParameter(index, plugin.parameter(index).toNormalized(value));
+        target->showParameter(index, plugin.parameter(index).toNormalized(value));
     } else if (port >= ports.firstMeter() && port < ports.numPorts()) {
-        target->setMeter(static_cast<int32_t>(port - ports.firstMeter()), value);
+        target->showMeter(static_cast<int32_t>(port - ports.firstMeter()), value);
     }
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "../../Plugin.h"
-#include "../../ui/Editor.h"
+#include "../../ui/EditorSession.h"
 #include "../Lv2Ports.h"
 
 namespace kez::lv2 {
@@ -21,8 +21,8 @@ public:
     UiBridge(const Plugin& descriptions, LV2UI_Write_Function write, LV2UI_Controller controller,
              const LV2UI_Touch* touch);
 
-    // The editor that port events go to; null drops them.
-    void setEditor(ui::Editor* editor) { target = editor; }
+    // The session that port events go to; null drops them.
+    void setSession(ui::EditorSession* session) { target = session; }
 
     void beginEdit(int32_t index) override;
     void performEdit(int32_t index, float normalized) override;
@@ -40,7 +40,7 @@ private:
     LV2UI_Write_Function write;
     LV2UI_Controller controller;
     const LV2UI_Touch* touch;
-    ui::Editor* target = nullptr;
+    ui::EditorSession* target = nullptr;
 };
 
 }  // namespace kez::lv2

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "TestEffect.h"
@@ -68,6 +69,16 @@ public:
 private:
     kez::ui::Pixels pixels;
 };
+
+}  // namespace
+
+// The sessions' editors here record what reaches them.
+std::unique_ptr<kez::ui::Editor> kez::ui::createEditor(const Plugin&, EditorHost&, int)
+{
+    return std::make_unique<RecordingEditor>();
+}
+
+namespace {
 
 EffectOptions withMeter()
 {
@@ -145,11 +156,12 @@ TEST(Lv2UiBridge, PortEventsBecomeNormalizedValuesAndMeterReadings)
     const TestEffect effect{withMeter()};
     Host host;
     kez::lv2::UiBridge bridge(effect, Host::write, &host, &host.touch);
-    RecordingEditor editor;
+    kez::ui::EditorSession session(effect, bridge);
+    auto& editor = static_cast<RecordingEditor&>(session.editor());
     const float cutoff = 18000.0f, mode = 2.0f, reading = -12.5f, nan = std::nanf("");
     const float audio = 0.5f;
-    bridge.portEvent(kFirstControl + kez::test::kCutoff, sizeof(float), 0, &cutoff);  // no editor yet
-    bridge.setEditor(&editor);
+    bridge.portEvent(kFirstControl + kez::test::kCutoff, sizeof(float), 0, &cutoff);  // no session yet
+    bridge.setSession(&session);
 
     bridge.portEvent(kFirstControl + kez::test::kCutoff, sizeof(float), 0, &cutoff);
     bridge.portEvent(kFirstControl + kez::test::kMode, sizeof(float), 0, &mode);
