@@ -45,9 +45,10 @@ bool EditorSession::setScale(int wanted)
     return true;
 }
 
+// Without a display named, libX11 is not even looked for.
 bool EditorSession::open(unsigned long parent, const char* title)
 {
-    if (window != nullptr) return false;
+    if (window != nullptr || !available()) return false;
     window = X11EditorWindow::open(editor(), parent, title);
     return window != nullptr;
 }

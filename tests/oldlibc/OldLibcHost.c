@@ -18,12 +18,17 @@
  *   old-libc-host lv2ui FILE PLUGIN_URI
  *                        instantiates an LV2 UI library's editor inside a
  *                        host window, and says whether it got one
+ *   old-libc-host editor FORMAT FILE
+ *                        asks an instance for its editor inside a host
+ *                        window, as a host does when the user opens it,
+ *                        and says whether it got one
  *
  * All print the C library's version first. */
 #include <dlfcn.h>
 #include <gnu/libc-version.h>
 #include <malloc.h>
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -53,7 +58,7 @@ struct Effect {
 typedef Effect* (*EntryPoint)(HostCallback);
 
 enum { kMagic = 0x56737450, kOpen = 0, kClose = 1, kSetProgram = 2, kSetSampleRate = 10, kSetBlockSize = 11,
-       kMainsChanged = 12, kHostVersion = 1 };
+       kMainsChanged = 12, kEditOpen = 14, kEditClose = 15, kHostVersion = 1, kHasEditor = 1 };
 
 /* The CLAP records this host uses, in full up to the last member it reads.
  * Natural alignment gives each member its place on both word sizes; the
@@ -131,6 +136,23 @@ struct ClapPluginFactory {
 typedef struct {
     bool (*fromLocation)(const ClapPlugin*, uint32_t kind, const char* location, const char* loadKey);
 } ClapPresetLoad;
+/* The editor's record up to set_parent, the host's timers and a window. */
+typedef struct {
+    bool (*isApiSupported)(const ClapPlugin*, const char* api, bool floating);
+    void* getPreferredApi;
+    bool (*create)(const ClapPlugin*, const char* api, bool floating);
+    void (*destroy)(const ClapPlugin*);
+    void *setScale, *getSize, *canResize, *getResizeHints, *adjustSize, *setSize;
+    bool (*setParent)(const ClapPlugin*, const void* window);
+} ClapGui;
+typedef struct {
+    bool (*registerTimer)(const ClapHost*, uint32_t periodMs, uint32_t* id);
+    bool (*unregisterTimer)(const ClapHost*, uint32_t id);
+} ClapHostTimers;
+typedef struct {
+    const char* api;
+    unsigned long x11;
+} ClapWindow;
 
 #define WORD_SIZED(bytes64, bytes32) (sizeof(void*) == 8 ? (bytes64) : (bytes32))
 _Static_assert(sizeof(ClapHost) == WORD_SIZED(88, 48), "host record");
@@ -140,6 +162,9 @@ _Static_assert(sizeof(ClapAudioBuffer) == WORD_SIZED(32, 24), "audio buffer reco
 _Static_assert(sizeof(ClapProcess) == WORD_SIZED(64, 40), "process record");
 _Static_assert(sizeof(ClapPlugin) == WORD_SIZED(96, 48), "plug-in record");
 _Static_assert(sizeof(ClapPluginFactory) == WORD_SIZED(24, 12), "plug-in factory record");
+_Static_assert(offsetof(ClapGui, setParent) == WORD_SIZED(80, 40), "gui record");
+_Static_assert(sizeof(ClapHostTimers) == WORD_SIZED(16, 8), "timer record");
+_Static_assert(sizeof(ClapWindow) == WORD_SIZED(16, 8), "window record");
 
 enum { kClapSuccess = 1, kClapProcessError = 0, kClapPresetInPlugin = 1 };
 enum { kBlock = 256, kBlocksPerProgram = 8, kSampleRate = 44100 };
@@ -487,6 +512,81 @@ static int lv2Editor(const char* path, const char* pluginUri)
     return 0;
 }
 
+/* ---- The VST 2.4 and CLAP editors ---- */
+
+static bool clapRegisterTimer(const ClapHost* host, uint32_t periodMs, uint32_t* id)
+{
+    (void)host, (void)periodMs;
+    *id = 0;
+    return true;
+}
+
+static bool clapUnregisterTimer(const ClapHost* host, uint32_t id)
+{
+    (void)host, (void)id;
+    return true;
+}
+
+static const ClapHostTimers clapTimers = {clapRegisterTimer, clapUnregisterTimer};
+
+/* A host that drives an editor by its timers, as an editor needs. */
+static const void* clapEditorHostExtension(const ClapHost* host, const char* id)
+{
+    (void)host;
+    return strcmp(id, "clap.timer-support") == 0 ? &clapTimers : NULL;
+}
+
+static const ClapHost clapEditorHost = {
+    {1, 2, 10}, NULL, "old-libc-host", "", "", "1.0.0", clapEditorHostExtension, clapHostRequest, clapHostRequest,
+    clapHostRequest,
+};
+
+/* An X11 window id that no server gave out: no editor may open in it. */
+enum { kSomeWindow = 0x400001 };
+
+static int vstEditor(const char* path)
+{
+    Effect* effect = vstEntry(path)(hostCallback);
+    if (effect == NULL || effect->magic != kMagic || (effect->flags & kHasEditor) == 0) {
+        fprintf(stderr, "the library gave no instance with an editor\n");
+        return 1;
+    }
+    const intptr_t opened = effect->dispatcher(effect, kEditOpen, 0, 0, (void*)(uintptr_t)kSomeWindow, 0.0f);
+    printf("vst editor: %s\n", opened != 0 ? "yes" : "none");
+    effect->dispatcher(effect, kEditClose, 0, 0, NULL, 0.0f);
+    effect->dispatcher(effect, kClose, 0, 0, NULL, 0.0f);
+    return 0;
+}
+
+/* In the order hosts open an embedded editor; any step refused is no editor. */
+static int clapEditor(const char* path)
+{
+    const ClapEntry* entry;
+    const ClapPluginFactory* factory = clapFactory(path, &entry);
+    const ClapPlugin* plugin = factory->create(factory, &clapEditorHost, clapFirstId(factory));
+    if (plugin == NULL || !plugin->init(plugin)) {
+        fprintf(stderr, "the factory gave no usable plug-in\n");
+        return 1;
+    }
+    const ClapGui* gui = plugin->getExtension(plugin, "clap.gui");
+    if (gui == NULL) {
+        fprintf(stderr, "the plug-in offers no editor\n");
+        return 1;
+    }
+    const ClapWindow window = {"x11", kSomeWindow};
+    bool shown = gui->isApiSupported(plugin, "x11", false);
+    if (shown && gui->create(plugin, "x11", false)) {
+        shown = gui->setParent(plugin, &window);
+        gui->destroy(plugin);
+    } else {
+        shown = false;
+    }
+    printf("clap editor: %s\n", shown ? "yes" : "none");
+    plugin->destroy(plugin);
+    entry->deinit();
+    return 0;
+}
+
 /* ---- The allocator ---- */
 
 /* The allocator, replaced for the whole process: the plug-in's calls bind to
@@ -645,8 +745,10 @@ int main(int argc, char** argv)
         return vst ? vstAllocationFailures(argv[3]) : clapAllocationFailures(argv[3]);
     if (argc == 3 && strcmp(argv[1], "view") == 0) return vst3View(argv[2]);
     if (argc == 4 && strcmp(argv[1], "lv2ui") == 0) return lv2Editor(argv[2], argv[3]);
+    if (argc == 4 && strcmp(argv[1], "editor") == 0 && (vst || clap))
+        return vst ? vstEditor(argv[3]) : clapEditor(argv[3]);
     fprintf(stderr,
-            "usage: %s render vst|clap FILE OUTPUT | allocation-failures vst|clap FILE | view FILE |"
+            "usage: %s render vst|clap FILE OUTPUT | allocation-failures vst|clap FILE | editor vst|clap FILE | view FILE |"
             " lv2ui FILE PLUGIN_URI\n",
             argv[0]);
     return 2;

@@ -4,8 +4,8 @@
 # allocations while either opens an instance still end in a refused instance
 # without leaks there. Then asks the VST 3 module's controller for its editor
 # there, where the loader's functions still live in libdl and there is no
-# libX11: no view, whether or not a display is named; and the LV2 editor
-# library the same: no editor.
+# libX11: no view, whether or not a display is named; and the VST 2.4, CLAP
+# and LV2 editors the same: no editor.
 #
 # cmake -DFETCH=fetch-old-libc.sh -DARCH=armhf -DWORK=folder -DCC=compiler
 #       -DTRIPLET=arm-linux-gnueabihf -DQEMU=qemu-arm -DOWN_PREFIX=/usr/arm-linux-gnueabihf
@@ -90,6 +90,35 @@ foreach(display none named)
     message(FATAL_ERROR "with a display named the module's dlopen never reached the loader:\n${view_loader}")
   endif()
   message(STATUS "VST 3 editor view, display ${display}: ${view_output}")
+endforeach()
+
+# The VST 2.4 library's and the CLAP file's editors, opened as hosts open
+# them: without a display neither looks for libX11; with one named, each
+# dlopen reaches the old loader, which finds none, and the host gets no
+# editor and keeps its own controls.
+foreach(format vst clap)
+  foreach(display none named)
+    if(display STREQUAL none)
+      set(display_option -U DISPLAY)
+    else()
+      set(display_option -E DISPLAY=:0)
+    endif()
+    execute_process(COMMAND ${QEMU} -L ${root} ${display_option} -E LD_DEBUG=libs
+        ${host} editor ${format} ${file_${format}}
+      OUTPUT_VARIABLE editor_output ERROR_VARIABLE editor_loader RESULT_VARIABLE editor_failed)
+    if(editor_failed OR NOT editor_output STREQUAL "C library ${old_version}\n${format} editor: none\n")
+      message(FATAL_ERROR "the ${format} editor, display ${display}, C library ${old_version} (${editor_failed}):\n"
+        "${editor_output}${editor_loader}")
+    endif()
+    string(FIND "${editor_loader}" "find library=libX11.so.6" asked)
+    if(display STREQUAL none AND NOT asked EQUAL -1)
+      message(FATAL_ERROR "without a display the ${format} editor still looked for libX11:\n${editor_loader}")
+    endif()
+    if(display STREQUAL named AND asked EQUAL -1)
+      message(FATAL_ERROR "with a display named the ${format} editor's dlopen never reached the loader:\n${editor_loader}")
+    endif()
+    message(STATUS "${format} editor, display ${display}: ${editor_output}")
+  endforeach()
 endforeach()
 
 # The LV2 editor library, asked for an editor inside a host window: its
