@@ -303,7 +303,13 @@ TEST_F(Vst2Editor, SendsTheUsersEditsAndFollowsTheHost)
     EXPECT_EQ(effect->getParameter(effect, index), dragged) << "the plug-in holds what the host was told";
     EXPECT_EQ(grab(window, width, height), rgb(twin(1, 22050.0)->paint()));
 
-    // Automation, then a program: the picture follows, and nothing goes back.
+    // Automation, a program and a session's chunk: the picture follows each,
+    // and nothing goes back.
+    void* chunk = nullptr;
+    const intptr_t chunkSize = dispatch(effGetChunk, 0, 0, &chunk);
+    ASSERT_GT(chunkSize, 0);
+    const std::vector<uint8_t> saved(static_cast<const uint8_t*>(chunk), static_cast<const uint8_t*>(chunk) + chunkSize);
+    const std::vector<uint32_t> afterDrag = grab(window, width, height);
     log.calls.clear();
     effect->setParameter(effect, grumwell::kCutoff, 0.125f);
     idle();
@@ -312,6 +318,11 @@ TEST_F(Vst2Editor, SendsTheUsersEditsAndFollowsTheHost)
     idle();
     const std::vector<uint32_t> program = grab(window, width, height);
     EXPECT_EQ(program, rgb(twin(1, 22050.0)->paint())) << "the program's values";
+    ASSERT_EQ(dispatch(effSetChunk, 0, chunkSize, const_cast<uint8_t*>(saved.data())), 1);
+    idle();
+    EXPECT_EQ(grab(window, width, height), afterDrag) << "the chunk's values";
+    dispatch(effSetProgram, 0, 5);
+    idle();
     EXPECT_TRUE(log.editorCalls().empty()) << "the host's own changes never come back to it";
 
     // Closed and opened again, as a host that reopens does: the same picture.
