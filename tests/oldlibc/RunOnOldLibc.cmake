@@ -67,70 +67,35 @@ foreach(format vst clap)
 endforeach()
 
 # The loader reports each library it is asked to find (LD_DEBUG=libs, set in
-# the emulated program only): without a display the module asks for no
-# libX11 at all; with one named, its dlopen reaches the old C library's
-# loader, which finds no libX11 in the old tree.
-foreach(display none named)
-  if(display STREQUAL none)
-    set(display_option -U DISPLAY)
-  else()
-    set(display_option -E DISPLAY=:0)
-  endif()
-  execute_process(COMMAND ${QEMU} -L ${root} ${display_option} -E LD_DEBUG=libs ${host} view ${VST3_FILE}
-    OUTPUT_VARIABLE view_output ERROR_VARIABLE view_loader RESULT_VARIABLE view_failed)
-  if(view_failed OR NOT view_output STREQUAL "C library ${old_version}\neditor view: none\n")
-    message(FATAL_ERROR "the VST 3 editor view, display ${display}, C library ${old_version} (${view_failed}):\n"
-      "${view_output}${view_loader}")
-  endif()
-  string(FIND "${view_loader}" "find library=libX11.so.6" asked)
-  if(display STREQUAL none AND NOT asked EQUAL -1)
-    message(FATAL_ERROR "without a display the module still looked for libX11:\n${view_loader}")
-  endif()
-  if(display STREQUAL named AND asked EQUAL -1)
-    message(FATAL_ERROR "with a display named the module's dlopen never reached the loader:\n${view_loader}")
-  endif()
-  message(STATUS "VST 3 editor view, display ${display}: ${view_output}")
-endforeach()
-
-# The VST 2.4 library's and the CLAP file's editors, opened as hosts open
-# them: without a display neither looks for libX11; with one named, each
-# dlopen reaches the old loader, which finds none, and the host gets no
-# editor and keeps its own controls.
-foreach(format vst clap)
+# the emulated program only). An editor asked for as hosts ask: without a
+# display the library asks for no libX11 at all; with one named, its dlopen
+# reaches the old C library's loader, which finds no libX11 in the old tree,
+# and the host gets no editor and keeps its own controls.
+#   check_no_editor(<name> <answer the host prints> <host arguments...>)
+function(check_no_editor name answer)
   foreach(display none named)
     if(display STREQUAL none)
       set(display_option -U DISPLAY)
     else()
       set(display_option -E DISPLAY=:0)
     endif()
-    execute_process(COMMAND ${QEMU} -L ${root} ${display_option} -E LD_DEBUG=libs
-        ${host} editor ${format} ${file_${format}}
-      OUTPUT_VARIABLE editor_output ERROR_VARIABLE editor_loader RESULT_VARIABLE editor_failed)
-    if(editor_failed OR NOT editor_output STREQUAL "C library ${old_version}\n${format} editor: none\n")
-      message(FATAL_ERROR "the ${format} editor, display ${display}, C library ${old_version} (${editor_failed}):\n"
-        "${editor_output}${editor_loader}")
+    execute_process(COMMAND ${QEMU} -L ${root} ${display_option} -E LD_DEBUG=libs ${host} ${ARGN}
+      OUTPUT_VARIABLE output ERROR_VARIABLE loader RESULT_VARIABLE failed)
+    if(failed OR NOT output STREQUAL "C library ${old_version}\n${answer}\n")
+      message(FATAL_ERROR "the ${name}, display ${display}, C library ${old_version} (${failed}):\n${output}${loader}")
     endif()
-    string(FIND "${editor_loader}" "find library=libX11.so.6" asked)
+    string(FIND "${loader}" "find library=libX11.so.6" asked)
     if(display STREQUAL none AND NOT asked EQUAL -1)
-      message(FATAL_ERROR "without a display the ${format} editor still looked for libX11:\n${editor_loader}")
+      message(FATAL_ERROR "without a display the ${name} still looked for libX11:\n${loader}")
     endif()
     if(display STREQUAL named AND asked EQUAL -1)
-      message(FATAL_ERROR "with a display named the ${format} editor's dlopen never reached the loader:\n${editor_loader}")
+      message(FATAL_ERROR "with a display named the ${name}'s dlopen never reached the loader:\n${loader}")
     endif()
-    message(STATUS "${format} editor, display ${display}: ${editor_output}")
+    message(STATUS "${name}, display ${display}: ${output}")
   endforeach()
-endforeach()
+endfunction()
 
-# The LV2 editor library, asked for an editor inside a host window: its
-# dlopen reaches the old loader, which finds no libX11, and the host gets
-# no editor.
-execute_process(COMMAND ${QEMU} -L ${root} -E DISPLAY=:0 -E LD_DEBUG=libs ${host} lv2ui ${LV2_UI_FILE} ${LV2_URI}
-  OUTPUT_VARIABLE editor_output ERROR_VARIABLE editor_loader RESULT_VARIABLE editor_failed)
-if(editor_failed OR NOT editor_output STREQUAL "C library ${old_version}\nlv2 editor: none\n")
-  message(FATAL_ERROR "the LV2 editor, C library ${old_version} (${editor_failed}):\n${editor_output}${editor_loader}")
-endif()
-string(FIND "${editor_loader}" "find library=libX11.so.6" asked)
-if(asked EQUAL -1)
-  message(FATAL_ERROR "the LV2 editor's dlopen never reached the loader:\n${editor_loader}")
-endif()
-message(STATUS "LV2 editor: ${editor_output}")
+check_no_editor("VST 3 editor view" "editor view: none" view ${VST3_FILE})
+check_no_editor("VST 2.4 editor" "vst editor: none" editor vst ${file_vst})
+check_no_editor("CLAP editor" "clap editor: none" editor clap ${file_clap})
+check_no_editor("LV2 editor" "lv2 editor: none" lv2ui ${LV2_UI_FILE} ${LV2_URI})

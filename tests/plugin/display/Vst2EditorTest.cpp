@@ -24,9 +24,7 @@
 #include "vst2/Vst2Abi.h"
 
 // Last: Xlib's macros (None, Bool, Status...) would rename things above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
+#include "X11Inspect.h"
 #include "X11Pointer.h"
 
 namespace {
@@ -129,41 +127,14 @@ protected:
         return true;
     }
 
-    // The windows inside the host's window.
-    std::vector<::Window> children()
-    {
-        XSync(display, False);
-        ::Window root = 0, up = 0, *list = nullptr;
-        unsigned int count = 0;
-        std::vector<::Window> found;
-        if (XQueryTree(display, parent, &root, &up, &list, &count) == 0) return found;
-        found.assign(list, list + count);
-        if (list != nullptr) XFree(list);
-        return found;
-    }
-
+    std::vector<::Window> children() { return windowsIn(display, parent); }
     std::vector<uint32_t> grab(::Window window, int width, int height)
     {
-        XSync(display, False);
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  AllPlanes, ZPixmap);
-        std::vector<uint32_t> pixels;
-        if (image == nullptr) return pixels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu);
-        XDestroyImage(image);
-        return pixels;
+        return windowColours(display, window, width, height);
     }
-
     static std::vector<uint32_t> rgb(const kez::ui::Pixels& picture, int width = -1, int height = -1)
     {
-        if (width < 0) width = picture.width;
-        if (height < 0) height = picture.height;
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pixels.push_back(picture.at(x, y) & 0xffffffu);
-        return pixels;
+        return pictureColours(picture, width, height);
     }
 
     // A few of the host's idle calls, as a 25 Hz timer would send them,
