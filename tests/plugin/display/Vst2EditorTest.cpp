@@ -24,7 +24,7 @@
 #include "vst2/Vst2Abi.h"
 
 // Last: Xlib's macros (None, Bool, Status...) would rename things above.
-#include "X11Inspect.h"
+#include "HostWindowTest.h"
 #include "X11Pointer.h"
 
 namespace {
@@ -67,14 +67,6 @@ intptr_t answerAsHost(AEffect* effect, int32_t opcode, int32_t index, intptr_t v
     return opcode == audioMasterSizeWindow ? 1 : 0;
 }
 
-// X errors of the test's own requests fail the test instead of ending it.
-int xErrors = 0;
-int countError(Display*, XErrorEvent*)
-{
-    ++xErrors;
-    return 0;
-}
-
 // An editor's edits, for the twin that finds where to drag.
 struct TwinHost final : kez::ui::EditorHost {
     void beginEdit(int32_t index) override { begun.push_back(index); }
@@ -83,20 +75,12 @@ struct TwinHost final : kez::ui::EditorHost {
     std::vector<int32_t> begun;
 };
 
-class Vst2Editor : public ::testing::Test {
+class Vst2Editor : public HostWindowTest {
 protected:
-    // Within the virtual display's screen, where every pixel can be read.
-    static constexpr int kParentWidth = 1000;
-    static constexpr int kParentHeight = 760;
-
     void SetUp() override
     {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no display: run under tests/support/with-virtual-display.sh";
-        XSetErrorHandler(countError);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kParentWidth, kParentHeight, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        HostWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         effect = library().open(answerAsHost);
         ASSERT_NE(effect, nullptr);
         effect->user = &log;
@@ -105,17 +89,13 @@ protected:
     void TearDown() override
     {
         if (effect != nullptr) dispatch(effClose);
-        if (display == nullptr) return;
-        EXPECT_EQ(xErrors, 0);
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
+        HostWindowTest::TearDown();
     }
 
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f)
     {
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
-    void* parentPointer() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
 
     // effEditGetRect's width and height; false when it gave none.
     bool rect(int& width, int& height)
@@ -125,16 +105,6 @@ protected:
         width = r->right - r->left;
         height = r->bottom - r->top;
         return true;
-    }
-
-    std::vector<::Window> children() { return windowsIn(display, parent); }
-    std::vector<uint32_t> grab(::Window window, int width, int height)
-    {
-        return windowColours(display, window, width, height);
-    }
-    static std::vector<uint32_t> rgb(const kez::ui::Pixels& picture, int width = -1, int height = -1)
-    {
-        return pictureColours(picture, width, height);
     }
 
     // A few of the host's idle calls, as a 25 Hz timer would send them,
@@ -195,8 +165,6 @@ protected:
         return shown[0];
     }
 
-    Display* display = nullptr;
-    ::Window parent = 0;
     AEffect* effect = nullptr;
     HostLog log;
     std::unique_ptr<kez::Plugin> twinPlugin;

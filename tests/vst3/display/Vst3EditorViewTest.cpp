@@ -16,7 +16,7 @@
 #include "ui/Editor.h"
 
 // Last: Xlib's macros (None, Bool, Status...) would rename things above.
-#include "X11Inspect.h"
+#include "HostWindowTest.h"
 #include "X11Pointer.h"
 
 namespace vst3test {
@@ -32,53 +32,20 @@ struct TwinHost final : kez::ui::EditorHost {
     std::vector<HostEdit> edits;
 };
 
-// X errors of the test's own requests fail the test instead of ending it.
-int xErrors = 0;
-int countError(Display*, XErrorEvent*)
-{
-    ++xErrors;
-    return 0;
-}
-
 uint32_t referencesOf(void* object)
 {
     call<uint32_t>(object, slot::addRef);
     return call<uint32_t>(object, slot::release);
 }
 
-class Vst3EditorView : public ::testing::Test {
+class Vst3EditorView : public HostWindowTest {
 protected:
-    // Within the virtual display's screen, where every pixel can be read.
-    static constexpr int kParentWidth = 1000;
-    static constexpr int kParentHeight = 760;
-
     void SetUp() override
     {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no display: run under tests/support/with-virtual-display.sh";
-        XSetErrorHandler(countError);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kParentWidth, kParentHeight, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        HostWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         frame.runLoop = &loop;
         twinPlugin.reset(kez::createPlugin());
-    }
-    void TearDown() override
-    {
-        if (display == nullptr) return;
-        EXPECT_EQ(xErrors, 0);
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
-    }
-
-    std::vector<::Window> children() { return windowsIn(display, parent); }
-    std::vector<uint32_t> grab(::Window window, int width, int height)
-    {
-        return windowColours(display, window, width, height);
-    }
-    static std::vector<uint32_t> rgb(const kez::ui::Pixels& picture, int width = -1, int height = -1)
-    {
-        return pictureColours(picture, width, height);
     }
 
     // A few turns of the host's main loop, with time for the server to
@@ -129,8 +96,6 @@ protected:
         return false;
     }
 
-    Display* display = nullptr;
-    ::Window parent = 0;
     HostRunLoop loop;
     HostPlugFrame frame;
     std::unique_ptr<kez::Plugin> twinPlugin;
