@@ -31,7 +31,10 @@ public:
     static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
     // The writer's side.
-    uint32_t room() const { return kCapacity - (tail.load(std::memory_order_relaxed) - head.load(std::memory_order_acquire)); }
+    uint32_t room() const
+    {
+        return kCapacity - (tail.load(std::memory_order_relaxed) - head.load(std::memory_order_acquire));
+    }
     bool push(const Edit& edit)
     {
         const uint32_t at = tail.load(std::memory_order_relaxed);
@@ -70,7 +73,10 @@ class EditSender {
 public:
     // `controls`: how many parameters the editor can edit, by index.
     // Throws std::bad_alloc.
-    EditSender(EditQueue& edits, size_t controls) : queue(edits), owed(controls, kNone), owedIds(controls, 0), open(controls, false) {}
+    EditSender(EditQueue& edits, size_t controls)
+        : queue(edits), owed(controls, kNone), owedIds(controls, 0), open(controls, false)
+    {
+    }
 
     void begin(size_t control, Id id)
     {

@@ -294,27 +294,31 @@ bool hide(const PluginRecord* record)
 
 void onTimer(const PluginRecord* record, Id id)
 {
-    if (Gui* gui = guiOf(record)) try {
-            gui->onTimer(id);
-        } catch (...) {
-        }
+    Gui* gui = guiOf(record);
+    if (gui == nullptr) return;
+    try {
+        gui->onTimer(id);
+    } catch (...) {
+    }
 }
 
 // Whatever flags the host reports: the window's events are taken without
 // blocking either way.
 void onFd(const PluginRecord* record, int fd, uint32_t)
 {
-    if (Gui* gui = guiOf(record)) try {
-            gui->onFd(fd);
-        } catch (...) {
-        }
+    Gui* gui = guiOf(record);
+    if (gui == nullptr) return;
+    try {
+        gui->onFd(fd);
+    } catch (...) {
+    }
 }
 
 }  // namespace
 
-const GuiExtension kGui{isApiSupported, getPreferredApi, create,    destroy,   setScale,
+const GuiExtension kGui{isApiSupported, getPreferredApi, create,    destroy,      setScale,
                         getSize,        canResize,       getResizeHints, adjustSize, setSize,
-                        setParent,      setTransient,    suggestTitle,   show,      hide};
+                        setParent,      setTransient,    suggestTitle,   show,       hide};
 const TimerSupportExtension kTimerSupport{onTimer};
 const PosixFdSupportExtension kPosixFdSupport{onFd};
 

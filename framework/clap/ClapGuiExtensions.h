@@ -66,7 +66,8 @@ static_assert(sizeof(GuiExtension) == wordOffset(120, 60));
 static_assert(offsetof(GuiExtension, create) == wordOffset(16, 8) &&
               offsetof(GuiExtension, setScale) == wordOffset(32, 16) &&
               offsetof(GuiExtension, setParent) == wordOffset(80, 40) &&
-              offsetof(GuiExtension, show) == wordOffset(104, 52) && offsetof(GuiExtension, hide) == wordOffset(112, 56));
+              offsetof(GuiExtension, show) == wordOffset(104, 52) &&
+              offsetof(GuiExtension, hide) == wordOffset(112, 56));
 
 struct HostGui {
     void (*resizeHintsChanged)(const HostRecord* host);

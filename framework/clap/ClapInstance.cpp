@@ -61,7 +61,10 @@ bool startProcessing(const PluginRecord* record)
     return true;
 }
 
-void stopProcessing(const PluginRecord* record) { instanceOf(record).processing.store(false, std::memory_order_release); }
+void stopProcessing(const PluginRecord* record)
+{
+    instanceOf(record).processing.store(false, std::memory_order_release);
+}
 
 // The effect is cleared before the next block, on this same thread.
 void reset(const PluginRecord* record) { pluginOf(record).requestReset(); }
