@@ -147,7 +147,12 @@ static_assert(sizeof(EventHeader) == 16 && alignof(EventHeader) == 4);
 // Events of any other space belong to extensions we do not speak.
 inline constexpr uint16_t kCoreEventSpace = 0;
 inline constexpr uint16_t kParamValueEvent = 5;
+inline constexpr uint16_t kParamGestureBeginEvent = 7;
+inline constexpr uint16_t kParamGestureEndEvent = 8;
 inline constexpr uint16_t kTransportEvent = 9;
+
+// The user is touching a control now.
+inline constexpr uint32_t kEventIsLive = 1u << 0;
 
 struct ParamValueEvent {
     EventHeader header;
@@ -164,6 +169,14 @@ static_assert(offsetof(ParamValueEvent, paramId) == 16 && offsetof(ParamValueEve
               offsetof(ParamValueEvent, noteId) == wordOffset(32, 24) &&
               offsetof(ParamValueEvent, key) == wordOffset(40, 32) &&
               offsetof(ParamValueEvent, value) == wordOffset(48, 40));
+
+// Around a user's drag of one parameter.
+struct ParamGestureEvent {
+    EventHeader header;
+    Id paramId;
+};
+static_assert(sizeof(ParamGestureEvent) == 20 && alignof(ParamGestureEvent) == 4);
+static_assert(offsetof(ParamGestureEvent, paramId) == 16);
 
 // Beat and seconds positions are fixed point: the value times 2^31.
 inline constexpr double kFixedPointOne = 2147483648.0;

@@ -27,6 +27,12 @@ bool init(const PluginRecord* record)
     auto* presetLoad = hostExtension<HostPresetLoad>(instance.host, kPresetLoadExtension);
     if (presetLoad == nullptr) presetLoad = hostExtension<HostPresetLoad>(instance.host, kPresetLoadDraftExtension);
     instance.hostPresetLoad = presetLoad;
+    instance.hostGui = hostExtension<HostGui>(instance.host, kGuiExtension);
+    const auto* timers = hostExtension<HostTimerSupport>(instance.host, kTimerSupportExtension);
+    if (timers != nullptr && timers->registerTimer != nullptr && timers->unregisterTimer != nullptr)
+        instance.hostTimers = timers;
+    const auto* fds = hostExtension<HostPosixFdSupport>(instance.host, kPosixFdSupportExtension);
+    if (fds != nullptr && fds->registerFd != nullptr && fds->unregisterFd != nullptr) instance.hostFds = fds;
     return true;
 }
 
@@ -46,11 +52,19 @@ bool activate(const PluginRecord* record, double sampleRate, uint32_t, uint32_t 
 }
 
 // Nothing to release: what activate prepared serves the next activation.
-void deactivate(const PluginRecord*) {}
+// Some hosts deactivate without stopping first.
+void deactivate(const PluginRecord* record) { instanceOf(record).processing.store(false, std::memory_order_release); }
 
-bool startProcessing(const PluginRecord*) { return true; }
+bool startProcessing(const PluginRecord* record)
+{
+    instanceOf(record).processing.store(true, std::memory_order_release);
+    return true;
+}
 
-void stopProcessing(const PluginRecord*) {}
+void stopProcessing(const PluginRecord* record)
+{
+    instanceOf(record).processing.store(false, std::memory_order_release);
+}
 
 // The effect is cleared before the next block, on this same thread.
 void reset(const PluginRecord* record) { pluginOf(record).requestReset(); }
@@ -63,6 +77,9 @@ const void* getExtension(const PluginRecord*, const char* id)
     if (std::strcmp(id, kStateExtension) == 0) return &kState;
     if (std::strcmp(id, kPresetLoadExtension) == 0 || std::strcmp(id, kPresetLoadDraftExtension) == 0)
         return &kPresetLoad;
+    if (std::strcmp(id, kGuiExtension) == 0) return &kGui;
+    if (std::strcmp(id, kTimerSupportExtension) == 0) return &kTimerSupport;
+    if (std::strcmp(id, kPosixFdSupportExtension) == 0) return &kPosixFdSupport;
     return nullptr;
 }
 

@@ -96,10 +96,13 @@ bool textToValue(const PluginRecord* record, Id id, const char* text, double* va
     }
 }
 
-void flush(const PluginRecord* record, const InputEvents* in, const OutputEvents*)
+// The editor's edits go out here too: the host flushes when asked to while
+// nothing is processed.
+void flush(const PluginRecord* record, const InputEvents* in, const OutputEvents* out)
 {
+    Instance& instance = instanceOf(record);
+    if (out != nullptr && out->tryPush != nullptr) sendEdits(instance, *out);
     if (in == nullptr || in->size == nullptr || in->get == nullptr) return;
-    const Instance& instance = instanceOf(record);
     const uint32_t n = in->size(in);
     for (uint32_t i = 0; i < n; ++i) {
         const EventHeader* event = in->get(in, i);

@@ -89,7 +89,7 @@ void sendMeter(const Instance& instance, int32_t meter, const OutputEvents& out)
     out.tryPush(&out, &event.header);
 }
 
-bool translateBlock(const Instance& instance, const ProcessRecord& process)
+bool translateBlock(Instance& instance, const ProcessRecord& process)
 {
     Plugin& plugin = *instance.plugin;
     HostChannels inputs, outputs;
@@ -104,8 +104,11 @@ bool translateBlock(const Instance& instance, const ProcessRecord& process)
     EventChanges changes(instance, process.inEvents);
     const bool measured = runTimedBlock(plugin, whole, changes);
 
-    if (measured && process.outEvents != nullptr && process.outEvents->tryPush != nullptr)
-        for (int32_t m = 0; m < plugin.numMeters(); ++m) sendMeter(instance, m, *process.outEvents);
+    if (process.outEvents != nullptr && process.outEvents->tryPush != nullptr) {
+        sendEdits(instance, *process.outEvents);
+        if (measured)
+            for (int32_t m = 0; m < plugin.numMeters(); ++m) sendMeter(instance, m, *process.outEvents);
+    }
 
     // Hosts may hand the same records again: no channel is claimed constant.
     if (process.audioOutputs != nullptr)

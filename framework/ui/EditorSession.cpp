@@ -64,6 +64,11 @@ void EditorSession::setVisible(bool visible)
     if (window != nullptr) window->setVisible(visible);
 }
 
+void EditorSession::setMapped(bool mapped)
+{
+    if (window != nullptr) window->setMapped(mapped);
+}
+
 bool EditorSession::closeRequested() const { return window != nullptr && window->closeRequested(); }
 
 void EditorSession::followEditorSize()

@@ -69,6 +69,9 @@ public:
     int fd() const;
     unsigned long windowId() const;
     void setVisible(bool visible);
+    // Maps or unmaps the window, a child window too, for a host that shows
+    // and hides its editor by calls of its own.
+    void setMapped(bool mapped);
     // True once the user closed a top-level window with the window manager.
     bool closeRequested() const;
     void followEditorSize();

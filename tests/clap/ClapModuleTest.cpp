@@ -94,9 +94,10 @@ TEST(ClapFactory, CreatingCallsNothingOnTheHost)
 TEST(ClapExtensions, OffersWhatItImplementsOnly)
 {
     const Instance fx(module());
-    for (const char* id : {kAudioPortsId, kParamsId, kStateId, kPresetLoadId, kPresetLoadDraftId})
+    for (const char* id : {kAudioPortsId, kParamsId, kStateId, kPresetLoadId, kPresetLoadDraftId, kGuiId,
+                           kTimerSupportId, kPosixFdSupportId})
         EXPECT_NE(fx.plugin->getExtension(fx.plugin, id), nullptr) << id;
-    for (const char* id : {"clap.latency", "clap.tail", "clap.gui", "clap.render", "clap.note-ports",
+    for (const char* id : {"clap.latency", "clap.tail", "clap.render", "clap.note-ports",
                            "clap.state-context/2", "clap.audio-ports-config", ""})
         EXPECT_EQ(fx.plugin->getExtension(fx.plugin, id), nullptr) << id;
 }

@@ -71,29 +71,58 @@ private:
     InputEvents record{this, &sizeOf, &get};
 };
 
-// Takes every event and keeps the last parameter value the plug-in sent,
-// without allocating: it also serves the real-time tests.
+// A parameter value or gesture event as the plug-in sent it.
+struct SeenEvent {
+    uint16_t type = 0;
+    Id id = 0;
+    double value = 0.0;  // values only
+    uint32_t flags = 0;
+};
+
+// Takes every event (unless told to refuse them), keeps the last parameter
+// value the plug-in sent and a log of the first kLogSize value and gesture
+// events since the log was cleared, without allocating: it also serves the
+// real-time tests.
 class EventSink {
 public:
+    static constexpr size_t kLogSize = 1024;
+
     EventSink() = default;
     EventSink(const EventSink&) = delete;
     EventSink& operator=(const EventSink&) = delete;
 
     const OutputEvents* list() const { return &record; }
+    void clearLog() { logged = 0; }
+
     int pushed = 0;
     int valuesPushed = 0;
     ParamValueEvent lastValue{};
+    bool refuses = false;
+    std::array<SeenEvent, kLogSize> log{};
+    size_t logged = 0;
 
 private:
     static bool push(const OutputEvents* list, const EventHeader* event)
     {
         auto* self = static_cast<EventSink*>(list->ctx);
+        if (self->refuses) return false;
         ++self->pushed;
-        if (event->spaceId == kCoreEventSpace && event->type == kParamValueEvent && event->size >= sizeof(ParamValueEvent)) {
+        if (event->spaceId != kCoreEventSpace) return true;
+        if (event->type == kParamValueEvent && event->size >= sizeof(ParamValueEvent)) {
             std::memcpy(&self->lastValue, event, sizeof(ParamValueEvent));
             ++self->valuesPushed;
+            self->note({event->type, self->lastValue.paramId, self->lastValue.value, event->flags});
+        } else if ((event->type == kParamGestureBegin || event->type == kParamGestureEnd) &&
+                   event->size >= sizeof(ParamGestureEvent)) {
+            ParamGestureEvent gesture;
+            std::memcpy(&gesture, event, sizeof gesture);
+            self->note({event->type, gesture.paramId, 0.0, event->flags});
         }
         return true;
+    }
+    void note(const SeenEvent& seen)
+    {
+        if (logged < kLogSize) log[logged++] = seen;
     }
     OutputEvents record{this, &push};
 };

@@ -97,7 +97,7 @@ CLAPHOST_AT(EventHeader, flags, 12, 12);
 CLAPHOST_SIZE(EventHeader, 16, 16);
 
 inline constexpr uint16_t kCoreEventSpace = 0;
-inline constexpr uint16_t kParamValueEvent = 5, kParamGestureBegin = 7;
+inline constexpr uint16_t kParamValueEvent = 5, kParamGestureBegin = 7, kParamGestureEnd = 8;
 
 struct ParamValueEvent {
     EventHeader header;

@@ -75,21 +75,9 @@ class Instance {
 public:
     explicit Instance(const Module& module, bool hostOffersExtensions = true) : host(hostOffersExtensions)
     {
-        plugin = module.factory->createPlugin(module.factory, host.record(), module.pluginId());
-        if (plugin == nullptr) throw std::runtime_error("create_plugin refused");
-        if (!plugin->init(plugin)) {
-            plugin->destroy(plugin);
-            throw std::runtime_error("the plug-in's init refused");
-        }
-        ports = extension<AudioPorts>(kAudioPortsId);
-        params = extension<Params>(kParamsId);
-        state = extension<State>(kStateId);
-        presetLoad = extension<PresetLoad>(kPresetLoadId);
-        if (ports == nullptr || params == nullptr || state == nullptr || presetLoad == nullptr) {
-            plugin->destroy(plugin);
-            throw std::runtime_error("the plug-in lacks audio ports, params, state or preset load");
-        }
+        open(module);
     }
+    Instance(const Module& module, const HostOffers& offers) : host(offers) { open(module); }
     ~Instance()
     {
         if (processing) plugin->stopProcessing(plugin);
@@ -105,6 +93,26 @@ public:
         return static_cast<const Record*>(plugin->getExtension(plugin, id));
     }
 
+private:
+    void open(const Module& module)
+    {
+        plugin = module.factory->createPlugin(module.factory, host.record(), module.pluginId());
+        if (plugin == nullptr) throw std::runtime_error("create_plugin refused");
+        if (!plugin->init(plugin)) {
+            plugin->destroy(plugin);
+            throw std::runtime_error("the plug-in's init refused");
+        }
+        ports = extension<AudioPorts>(kAudioPortsId);
+        params = extension<Params>(kParamsId);
+        state = extension<State>(kStateId);
+        presetLoad = extension<PresetLoad>(kPresetLoadId);
+        if (ports == nullptr || params == nullptr || state == nullptr || presetLoad == nullptr) {
+            plugin->destroy(plugin);
+            throw std::runtime_error("the plug-in lacks audio ports, params, state or preset load");
+        }
+    }
+
+public:
     bool activate(double sampleRate, uint32_t maxFrames, uint32_t minFrames = 1)
     {
         active = plugin->activate(plugin, sampleRate, minFrames, maxFrames);

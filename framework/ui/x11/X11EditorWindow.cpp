@@ -139,6 +139,15 @@ public:
         x.XSync(display, False);
     }
 
+    void setMapped(bool mapped) override
+    {
+        if (mapped)
+            x.XMapWindow(display, id);
+        else
+            x.XUnmapWindow(display, id);
+        x.XSync(display, False);
+    }
+
     void followEditorSize() override
     {
         x.XResizeWindow(display, id, static_cast<unsigned>(editor.width()), static_cast<unsigned>(editor.height()));

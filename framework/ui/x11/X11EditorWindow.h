@@ -40,6 +40,8 @@ public:
     virtual void followEditorSize() = 0;
     // Maps or unmaps a top-level window.
     virtual void setVisible(bool visible) = 0;
+    // Maps or unmaps the window, whether a child or top-level.
+    virtual void setMapped(bool mapped) = 0;
     // True once the user closed a top-level window with the window manager.
     virtual bool closeRequested() const = 0;
 };
