@@ -1,7 +1,7 @@
-// A test fixture that plays a host's window on the test's display: a
-// top-level window of its own, which a plug-in's editor opens inside, with
-// what the host's toolkit can learn of the editor's window through its own
-// connection. X errors of the test's own requests fail the test instead of
+// A host's window on the test's display, as a test plays it: a top-level
+// window of its own, which a plug-in's editor opens inside, with what the
+// host's toolkit can learn of the editor's window through its own
+// connection; and a fixture that opens it around each test. X errors of the test's own requests fail the test instead of
 // ending it. Include after the project's headers: Xlib defines macros such
 // as None and Bool.
 #pragma once
@@ -13,13 +13,13 @@
 
 #include "X11Inspect.h"
 
-class HostWindowTest : public ::testing::Test {
+class HostWindow {
 protected:
     // Within the virtual display's screen, where every pixel can be read.
     static constexpr int kParentWidth = 1000;
     static constexpr int kParentHeight = 760;
 
-    void SetUp() override
+    void openHostWindow()
     {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "no display: run under tests/support/with-virtual-display.sh";
@@ -29,7 +29,7 @@ protected:
         XMapWindow(display, parent);
         XSync(display, False);
     }
-    void TearDown() override
+    void closeHostWindow()
     {
         if (display == nullptr) return;
         EXPECT_EQ(errors, 0);
@@ -58,4 +58,10 @@ private:
         return 0;
     }
     static inline int errors = 0;
+};
+
+class HostWindowTest : public ::testing::Test, protected HostWindow {
+protected:
+    void SetUp() override { openHostWindow(); }
+    void TearDown() override { closeHostWindow(); }
 };

@@ -23,9 +23,7 @@
 #include "ui/Editor.h"
 
 // Last: Xlib's macros (None, Bool, Status...) would rename things above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
+#include "HostWindowTest.h"
 #include "X11Pointer.h"
 
 namespace {
@@ -48,13 +46,6 @@ struct TwinHost final : kez::ui::EditorHost {
     std::vector<SeenEvent> edits;
 };
 
-int xErrors = 0;
-int countError(Display*, XErrorEvent*)
-{
-    ++xErrors;
-    return 0;
-}
-
 enum class Order { Qtractor, Carla, Bitwig };
 
 struct HostCase {
@@ -66,29 +57,14 @@ struct HostCase {
     bool processing;
 };
 
-// Fills the screen of the virtual display, where every pixel can be read.
-constexpr int kParentWidth = 1000;
-constexpr int kParentHeight = 760;
-
-class ClapEditorFixture {
+class ClapEditorFixture : protected HostWindow {
 protected:
     void openDisplay()
     {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no display: run under tests/support/with-virtual-display.sh";
-        XSetErrorHandler(countError);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kParentWidth, kParentHeight, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        openHostWindow();
         twinPlugin.reset(kez::createPlugin());
     }
-    void closeDisplay()
-    {
-        if (display == nullptr) return;
-        EXPECT_EQ(xErrors, 0);
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
-    }
+    void closeDisplay() { closeHostWindow(); }
 
     static const Gui& guiOf(const Instance& fx)
     {
@@ -124,45 +100,11 @@ protected:
         XSync(display, False);
     }
 
-    std::vector<::Window> children()
-    {
-        XSync(display, False);
-        ::Window root = 0, up = 0, *list = nullptr;
-        unsigned int count = 0;
-        std::vector<::Window> found;
-        if (XQueryTree(display, parent, &root, &up, &list, &count) == 0) return found;
-        found.assign(list, list + count);
-        if (list != nullptr) XFree(list);
-        return found;
-    }
-
     XWindowAttributes attributesOf(::Window window)
     {
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, window, &attributes);
         return attributes;
-    }
-
-    std::vector<uint32_t> grab(::Window window, int width, int height)
-    {
-        XSync(display, False);
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  AllPlanes, ZPixmap);
-        std::vector<uint32_t> pixels;
-        if (image == nullptr) return pixels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu);
-        XDestroyImage(image);
-        return pixels;
-    }
-
-    static std::vector<uint32_t> rgb(const kez::ui::Pixels& picture, int width, int height)
-    {
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pixels.push_back(picture.at(x, y) & 0xffffffu);
-        return pixels;
     }
 
     // The twin, given every value the instance reports and its rate.
@@ -228,8 +170,6 @@ protected:
         return seen;
     }
 
-    Display* display = nullptr;
-    ::Window parent = 0;
     std::unique_ptr<kez::Plugin> twinPlugin;
     TwinHost twinHost;
 };
