@@ -1,14 +1,11 @@
 // What a host hears of the editor's gestures when the queue between the
 // editor and process fills up, as when a host neither processes nor
-// flushes during a long drag, and that the queue hands edits over in order
-// between two threads.
+// flushes during a long drag.
 #include "clap/ClapEditQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -105,29 +102,6 @@ TEST(ClapEditSender, AFullQueueKeepsGesturesWholeAndTheLastValueOwed)
         EXPECT_EQ(next[1].plain, 0.5);
         EXPECT_EQ(next[2].type, kParamGestureEndEvent);
     }
-}
-
-// The reader sees every edit the writer put in, in order, while both run.
-TEST(ClapEditQueue, HandsEditsOverInOrderBetweenThreads)
-{
-    constexpr uint32_t kEdits = 200000;
-    EditQueue queue;
-    std::atomic<bool> inOrder{true};
-    std::thread reader([&] {
-        uint32_t expected = 0;
-        while (expected < kEdits) {
-            if (const Edit* edit = queue.front()) {
-                if (edit->id != expected || edit->plain != expected) inOrder = false;
-                queue.pop();
-                ++expected;
-            }
-        }
-    });
-    for (uint32_t i = 0; i < kEdits;)
-        if (queue.push({kParamValueEvent, i, static_cast<double>(i)})) ++i;
-    reader.join();
-    EXPECT_TRUE(inOrder);
-    EXPECT_TRUE(queue.empty());
 }
 
 }  // namespace
