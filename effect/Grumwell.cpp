@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -136,61 +137,87 @@ void Grumwell::process(kez::ProcessBlock& block)
     // The smoothers are copied whole: their coefficient is one float.
     Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
 
-    // Frames go through the chain a short run at a time, one stage after the
-    // other: each stage's loop then keeps its own state in registers, where
-    // one loop over the whole chain runs out of them. The stages before the
-    // compressor do not depend on it, so the order of the work changes and
-    // the arithmetic does not.
+    // Frames go through the chain a short run at a time. The stages before
+    // the compressor do not depend on it, so the order in which the frames
+    // meet the stages may change and the arithmetic does not.
     for (int32_t start = 0; start < numSamples; start += kRunLength) {
         const int32_t count = std::min(kRunLength, numSamples - start);
-        // Every input of the run is read before any output is written, so
-        // in-place processing is safe.
         Stereo dry[kRunLength];
         Stereo wet[kRunLength];
-        if constexpr (!kReadWhileSaturating)
-            for (int32_t j = 0; j < count; ++j) dry[j] = io.read(start + j);
+        Running<StereoBiquad> lowShelf(stages.mechLowShelf);
+        Running<StereoBiquad> highShelf(stages.mechHighShelf);
+        Running<StereoLowPassFilter> filter(stages.lowPass);
 
-        // Saturation, then the resonant low-pass. The filter's recursion waits
-        // on its previous sample; sharing a loop with the saturators gives the
-        // processor other work meanwhile. Settled amounts are the same for the
-        // whole run, and a loop that sees them so decides their branches once.
-        {
-            Running<StereoBiquad> lowShelf(stages.mechLowShelf);
-            Running<StereoBiquad> highShelf(stages.mechHighShelf);
-            Running<StereoLowPassFilter> filter(stages.lowPass);
-            const auto saturateAndFilter = [&](int32_t j, const SaturationAmounts& frameAmounts) {
-                if constexpr (kReadWhileSaturating) dry[j] = io.read(start + j);
-                wet[j] = saturate(frameAmounts, dry[j], lowShelf, highShelf);
-                if (filterActive) wet[j] = filter.process(wet[j]);
-            };
-            if (settled) {
-                const SaturationAmounts amounts = saturation;
-                for (int32_t j = 0; j < count; ++j) saturateAndFilter(j, amounts);
-            } else {
-                for (int32_t j = 0; j < count; ++j)
-                    saturateAndFilter(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
-            }
-        }
-
+        // Saturation, then the resonant low-pass. Settled amounts are the same
+        // for the whole run, and a loop that sees them so decides their
+        // branches once.
+        const auto filtered = [&](Stereo x) { return filterActive ? filter.process(x) : x; };
+        const auto saturateAndFilter = [&](Stereo x, const SaturationAmounts& frameAmounts) {
+            return filtered(saturate(frameAmounts, x, lowShelf, highShelf));
+        };
         // One detector for both channels keeps the stereo image in place;
         // phat mode blends in a bass-shelved compressed copy.
-        if (compActive) {
-            Running<Compressor> comp(stages.compressor);
-            Running<StereoBiquad> phat(stages.phatShelf);
-            for (int32_t j = 0; j < count; ++j) {
-                const Stereo compressed = comp.process(wet[j]);
-                wet[j] = phatOn ? phatDry * wet[j] + phatBlend * phat.process(compressed) : compressed;
-            }
-        }
-
+        const auto compress = [&](Stereo x, Running<Compressor>& comp, Running<StereoBiquad>& phat, auto newTarget) {
+            const Stereo compressed = comp.stage.template processKnown<newTarget()>(x, comp.state);
+            return phatOn ? phatDry * x + phatBlend * phat.process(compressed) : compressed;
+        };
         // Volume scales only the wet signal; master off passes the dry input.
-        for (int32_t j = 0; j < count; ++j) {
+        const auto output = [&](int32_t j, Stereo x, Stereo y) {
             if (!settled) {
                 vol = volume.next(volumeTarget);
                 wetShare = mix.next(mixTarget);
             }
-            io.write(start + j, limitOutput(masterOn ? dry[j] + wetShare * (wet[j] * vol - dry[j]) : dry[j]));
+            io.write(start + j, limitOutput(masterOn ? x + wetShare * (y * vol - x) : x));
+        };
+
+        // One stage after the other: each stage's loop keeps its own state in
+        // registers, where one loop over the whole chain runs out of them.
+        // Every input of the run is read before any output is written, so
+        // in-place processing is safe.
+        if constexpr (!kReadWhileSaturating)
+            for (int32_t j = 0; j < count; ++j) dry[j] = io.read(start + j);
+        const auto firstStages = [&](int32_t j, const SaturationAmounts& frameAmounts) {
+            if constexpr (kReadWhileSaturating) dry[j] = io.read(start + j);
+            wet[j] = saturateAndFilter(dry[j], frameAmounts);
+        };
+        if (settled) {
+            const SaturationAmounts amounts = saturation;
+            int32_t j = 0;
+#if GRUMWELL_STEREO_SIMD
+            // Two frames at a time through the saturation, which waits on no
+            // earlier frame but in the mech shelves; the filter then takes
+            // them one after the other.
+            for (; j + 1 < count; j += 2) {
+                if constexpr (kReadWhileSaturating) {
+                    dry[j] = io.read(start + j);
+                    dry[j + 1] = io.read(start + j + 1);
+                }
+                const StereoPair saturated = saturate(amounts, pairOf(dry[j], dry[j + 1]), lowShelf, highShelf);
+                wet[j] = filtered(firstOf(saturated));
+                wet[j + 1] = filtered(secondOf(saturated));
+            }
+#endif
+            for (; j < count; ++j) firstStages(j, amounts);
+        } else {
+            for (int32_t j = 0; j < count; ++j)
+                firstStages(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
         }
+        if (compActive) {
+            Running<Compressor> comp(stages.compressor);
+            Running<StereoBiquad> phat(stages.phatShelf);
+            // The detector's new target, with its call of pow(), comes on one
+            // frame in sixteen: the frames between run in a loop of their
+            // own, which holds no call and keeps the states in registers.
+            for (int32_t j = 0; j < count;) {
+                const int32_t rampEnd = j + std::min(count - j, comp.stage.framesOnRamp(comp.state));
+                for (; j < rampEnd; ++j) wet[j] = compress(wet[j], comp, phat, std::false_type{});
+                if (j < count) {
+                    wet[j] = compress(wet[j], comp, phat, std::true_type{});
+                    ++j;
+                }
+            }
+        }
+        for (int32_t j = 0; j < count; ++j) output(j, dry[j], wet[j]);
     }
 
     if (!settled) keepSmoothed(tube, mech, volume, mix);

@@ -83,8 +83,21 @@ struct SaturationAmounts {
     }
 };
 
-// One sample of a channel, or of both side by side. The mech shelves advance
-// only while mech is running.
+// The mech stage's tilt: both shelves in turn, one frame after the other.
+template <typename Sample, typename Shelf>
+inline Sample tilt(Sample x, Shelf& lowShelf, Shelf& highShelf)
+{
+#if GRUMWELL_STEREO_SIMD
+    if constexpr (std::is_same_v<Sample, StereoPair>) {
+        const Stereo first = tilt(firstOf(x), lowShelf, highShelf);
+        return pairOf(first, tilt(secondOf(x), lowShelf, highShelf));
+    } else
+#endif
+        return highShelf.process(lowShelf.process(x));
+}
+
+// One sample of a channel, or of both side by side, or two frames of both.
+// The mech shelves advance only while mech is running.
 template <typename Sample, typename Shelf>
 inline Sample saturate(const SaturationAmounts& s, Sample x, Shelf& mechLowShelf, Shelf& mechHighShelf)
 {
@@ -93,7 +106,7 @@ inline Sample saturate(const SaturationAmounts& s, Sample x, Shelf& mechLowShelf
     if (s.tubeOn) tube = s.tube * (fastTanh(s.tubeDrive * x + s.tubeBias) - s.tubeAtRest);
     Sample mech = uniform<Sample>(0.0f);
     if (s.mechOn) {
-        const Sample tilted = mechHighShelf.process(mechLowShelf.process(x));
+        const Sample tilted = tilt(x, mechLowShelf, mechHighShelf);
         mech = s.mech * mechClip(s.mechDrive * tilted, s.mech);
     }
     return (s.dryWeight * x + tube + mech) / s.scale;
