@@ -33,13 +33,3 @@ inline constexpr bool kReadWhileSaturating = true;
 #else
 inline constexpr bool kReadWhileSaturating = false;
 #endif
-
-// On x86-64 each frame goes through every stage in one loop, so that the
-// out-of-order core overlaps the stages' recursions; the in-order ARM cores
-// gain nothing from that and would spill the states of the stages that one
-// loop holds at once.
-#if defined(__x86_64__) || defined(__i386__)
-inline constexpr bool kStagesInOneLoop = true;
-#else
-inline constexpr bool kStagesInOneLoop = false;
-#endif
