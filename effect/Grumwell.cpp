@@ -162,12 +162,16 @@ void Grumwell::process(kez::ProcessBlock& block)
             return phatOn ? phatDry * x + phatBlend * phat.process(compressed) : compressed;
         };
         // Volume scales only the wet signal; master off passes the dry input.
-        const auto output = [&](int32_t j, Stereo x, Stereo y) {
+        const auto output = [&](int32_t j, Stereo x, Stereo y, auto bothOutputs) {
             if (!settled) {
                 vol = volume.next(volumeTarget);
                 wetShare = mix.next(mixTarget);
             }
-            io.write(start + j, limitOutput(masterOn ? x + wetShare * (y * vol - x) : x));
+            const Stereo out = limitOutput(masterOn ? x + wetShare * (y * vol - x) : x);
+            if constexpr (bothOutputs())
+                io.writeBoth(start + j, out);
+            else
+                io.write(start + j, out);
         };
 
         // One stage after the other: each stage's loop keeps its own state in
@@ -217,7 +221,11 @@ void Grumwell::process(kez::ProcessBlock& block)
                 }
             }
         }
-        for (int32_t j = 0; j < count; ++j) output(j, dry[j], wet[j]);
+        if (io.bothOutputs()) {
+            for (int32_t j = 0; j < count; ++j) output(j, dry[j], wet[j], std::true_type{});
+        } else {
+            for (int32_t j = 0; j < count; ++j) output(j, dry[j], wet[j], std::false_type{});
+        }
     }
 
     if (!settled) keepSmoothed(tube, mech, volume, mix);
