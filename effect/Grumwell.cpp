@@ -144,17 +144,6 @@ void Grumwell::process(kez::ProcessBlock& block)
         const int32_t count = std::min(kRunLength, numSamples - start);
         Stereo dry[kRunLength];
         Stereo wet[kRunLength];
-        Running<StereoBiquad> lowShelf(stages.mechLowShelf);
-        Running<StereoBiquad> highShelf(stages.mechHighShelf);
-        Running<StereoLowPassFilter> filter(stages.lowPass);
-
-        // Saturation, then the resonant low-pass. Settled amounts are the same
-        // for the whole run, and a loop that sees them so decides their
-        // branches once.
-        const auto filtered = [&](Stereo x) { return filterActive ? filter.process(x) : x; };
-        const auto saturateAndFilter = [&](Stereo x, const SaturationAmounts& frameAmounts) {
-            return filtered(saturate(frameAmounts, x, lowShelf, highShelf));
-        };
         // One detector for both channels keeps the stereo image in place;
         // phat mode blends in a bass-shelved compressed copy.
         const auto compress = [&](Stereo x, Running<Compressor>& comp, Running<StereoBiquad>& phat, auto newTarget) {
@@ -180,31 +169,45 @@ void Grumwell::process(kez::ProcessBlock& block)
         // in-place processing is safe.
         if constexpr (!kReadWhileSaturating)
             for (int32_t j = 0; j < count; ++j) dry[j] = io.read(start + j);
-        const auto firstStages = [&](int32_t j, const SaturationAmounts& frameAmounts) {
-            if constexpr (kReadWhileSaturating) dry[j] = io.read(start + j);
-            wet[j] = saturateAndFilter(dry[j], frameAmounts);
-        };
-        if (settled) {
-            const SaturationAmounts amounts = saturation;
-            int32_t j = 0;
+        {
+            Running<StereoBiquad> lowShelf(stages.mechLowShelf);
+            Running<StereoBiquad> highShelf(stages.mechHighShelf);
+            Running<StereoLowPassFilter> filter(stages.lowPass);
+
+            // Saturation, then the resonant low-pass. Settled amounts are the
+            // same for the whole run, and a loop that sees them so decides
+            // their branches once.
+            const auto firstStages = [&](int32_t j, const SaturationAmounts& frameAmounts) {
+                if constexpr (kReadWhileSaturating) dry[j] = io.read(start + j);
+                wet[j] = saturate(frameAmounts, dry[j], lowShelf, highShelf);
+                if (filterActive) wet[j] = filter.process(wet[j]);
+            };
+            if (settled) {
+                const SaturationAmounts amounts = saturation;
+                int32_t j = 0;
 #if GRUMWELL_STEREO_SIMD
-            // Two frames at a time through the saturation, which waits on no
-            // earlier frame but in the mech shelves; the filter then takes
-            // them one after the other.
-            for (; j + 1 < count; j += 2) {
-                if constexpr (kReadWhileSaturating) {
-                    dry[j] = io.read(start + j);
-                    dry[j + 1] = io.read(start + j + 1);
+                // Two frames at a time through the saturation, which waits on
+                // no earlier frame but in the mech shelves; the filter then
+                // takes them one after the other.
+                for (; j + 1 < count; j += 2) {
+                    if constexpr (kReadWhileSaturating) {
+                        dry[j] = io.read(start + j);
+                        dry[j + 1] = io.read(start + j + 1);
+                    }
+                    const StereoPair saturated = saturate(amounts, pairOf(dry[j], dry[j + 1]), lowShelf, highShelf);
+                    wet[j] = firstOf(saturated);
+                    wet[j + 1] = secondOf(saturated);
+                    if (filterActive) {
+                        wet[j] = filter.process(wet[j]);
+                        wet[j + 1] = filter.process(wet[j + 1]);
+                    }
                 }
-                const StereoPair saturated = saturate(amounts, pairOf(dry[j], dry[j + 1]), lowShelf, highShelf);
-                wet[j] = filtered(firstOf(saturated));
-                wet[j + 1] = filtered(secondOf(saturated));
-            }
 #endif
-            for (; j < count; ++j) firstStages(j, amounts);
-        } else {
-            for (int32_t j = 0; j < count; ++j)
-                firstStages(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
+                for (; j < count; ++j) firstStages(j, amounts);
+            } else {
+                for (int32_t j = 0; j < count; ++j)
+                    firstStages(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
+            }
         }
         if (compActive) {
             Running<Compressor> comp(stages.compressor);
