@@ -15,7 +15,7 @@ namespace {
 
 // Frames per run through the stages: long enough to amortise each stage's
 // loop set-up, short enough for the run to stay in the first-level cache.
-constexpr int32_t kRunLength = 64;
+constexpr int32_t kRunLength = 256;
 
 // Shelf amplitudes 10^(gainDb / 40) of the fixed colouring filters.
 float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
