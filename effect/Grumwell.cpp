@@ -17,6 +17,9 @@ namespace {
 // loop set-up, short enough for the run to stay in the first-level cache.
 constexpr int32_t kRunLength = 256;
 
+// Blocks shorter than this take every frame through the whole chain at once.
+constexpr int32_t kShortBlock = 8;
+
 // Shelf amplitudes 10^(gainDb / 40) of the fixed colouring filters.
 float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
 
@@ -137,30 +140,57 @@ void Grumwell::process(kez::ProcessBlock& block)
     // The smoothers are copied whole: their coefficient is one float.
     Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
 
-    // Frames go through the chain a short run at a time. The stages before
+    // One detector for both channels keeps the stereo image in place; phat
+    // mode blends in a bass-shelved copy of the compressed frame.
+    const auto blendPhat = [&](Stereo x, Stereo compressed, Running<StereoBiquad>& phat) {
+        return phatOn ? phatDry * x + phatBlend * phat.process(compressed) : compressed;
+    };
+    // Volume scales only the wet signal; master off passes the dry input.
+    const auto mixed = [&](Stereo x, Stereo y) {
+        if (!settled) {
+            vol = volume.next(volumeTarget);
+            wetShare = mix.next(mixTarget);
+        }
+        return limitOutput(masterOn ? x + wetShare * (y * vol - x) : x);
+    };
+
+    // A few frames go through the whole chain one at a time: the loops of
+    // the runs below would cost more to set up than their frames do. A frame
+    // is read before it is written, so in-place processing is safe.
+    if (numSamples < kShortBlock) {
+        Running<StereoBiquad> lowShelf(stages.mechLowShelf);
+        Running<StereoBiquad> highShelf(stages.mechHighShelf);
+        Running<StereoLowPassFilter> filter(stages.lowPass);
+        Running<Compressor> comp(stages.compressor);
+        Running<StereoBiquad> phat(stages.phatShelf);
+        for (int32_t i = 0; i < numSamples; ++i) {
+            const Stereo x = io.read(i);
+            Stereo y = settled ? saturate(saturation, x, lowShelf, highShelf)
+                               : saturate(SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)), x,
+                                          lowShelf, highShelf);
+            if (filterActive) y = filter.process(y);
+            if (compActive) y = blendPhat(y, comp.process(y), phat);
+            io.write(i, mixed(x, y));
+        }
+        endBlock(settled, compActive, tube, mech, volume, mix);
+        return;
+    }
+
+    // Longer blocks go through the chain a run at a time. The stages before
     // the compressor do not depend on it, so the order in which the frames
     // meet the stages may change and the arithmetic does not.
     for (int32_t start = 0; start < numSamples; start += kRunLength) {
         const int32_t count = std::min(kRunLength, numSamples - start);
         Stereo dry[kRunLength];
         Stereo wet[kRunLength];
-        // One detector for both channels keeps the stereo image in place;
-        // phat mode blends in a bass-shelved compressed copy.
         const auto compress = [&](Stereo x, Running<Compressor>& comp, Running<StereoBiquad>& phat, auto newTarget) {
-            const Stereo compressed = comp.stage.template processKnown<newTarget()>(x, comp.state);
-            return phatOn ? phatDry * x + phatBlend * phat.process(compressed) : compressed;
+            return blendPhat(x, comp.stage.template processKnown<newTarget()>(x, comp.state), phat);
         };
-        // Volume scales only the wet signal; master off passes the dry input.
         const auto output = [&](int32_t j, Stereo x, Stereo y, auto bothOutputs) {
-            if (!settled) {
-                vol = volume.next(volumeTarget);
-                wetShare = mix.next(mixTarget);
-            }
-            const Stereo out = limitOutput(masterOn ? x + wetShare * (y * vol - x) : x);
             if constexpr (bothOutputs())
-                io.writeBoth(start + j, out);
+                io.writeBoth(start + j, mixed(x, y));
             else
-                io.write(start + j, out);
+                io.write(start + j, mixed(x, y));
         };
 
         // One stage after the other: each stage's loop keeps its own state in
@@ -231,6 +261,14 @@ void Grumwell::process(kez::ProcessBlock& block)
         }
     }
 
+    endBlock(settled, compActive, tube, mech, volume, mix);
+}
+
+// What every processed block leaves behind: the smoothers where they ended,
+// the meter's note that the compressor ran, and stages that are finite.
+inline void Grumwell::endBlock(bool settled, bool compActive, const Smoother& tube, const Smoother& mech,
+                               const Smoother& volume, const Smoother& mix)
+{
     if (!settled) keepSmoothed(tube, mech, volume, mix);
     if (compActive) compressorMetered = true;
     recoverStages();
