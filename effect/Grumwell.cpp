@@ -255,7 +255,26 @@ void Grumwell::process(kez::ProcessBlock& block)
             }
         }
         if (io.bothOutputs()) {
-            for (int32_t j = 0; j < count; ++j) output(j, dry[j], wet[j], std::true_type{});
+            int32_t j = 0;
+#if GRUMWELL_STEREO_SIMD
+            // Settled volume and mix are the same for every frame: two
+            // frames at a time, each limited alone only when one of them
+            // leaves the usual range.
+            if (settled) {
+                for (; j + 1 < count; j += 2) {
+                    const StereoPair x = pairOf(dry[j], dry[j + 1]);
+                    const StereoPair y = pairOf(wet[j], wet[j + 1]);
+                    const StereoPair out = masterOn ? x + wetShare * (y * vol - x) : x;
+                    if (belowTwo(firstOf(out)) && belowTwo(secondOf(out))) [[likely]] {
+                        io.writePair(start + j, out);
+                    } else {
+                        io.writeBoth(start + j, limitOutput(firstOf(out)));
+                        io.writeBoth(start + j + 1, limitOutput(secondOf(out)));
+                    }
+                }
+            }
+#endif
+            for (; j < count; ++j) output(j, dry[j], wet[j], std::true_type{});
         } else {
             for (int32_t j = 0; j < count; ++j) output(j, dry[j], wet[j], std::false_type{});
         }
