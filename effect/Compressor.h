@@ -91,7 +91,6 @@ struct Compressor {
     }
 
     // How many frames from the next one on only step along the ramp.
-    int32_t framesOnRamp() const { return std::max(state.countdown, 0); }
     int32_t framesOnRamp(const State& s) const { return std::max(s.countdown, 0); }
 
     // The same frame for a caller that knows whether it sets a new target:
