@@ -40,11 +40,26 @@ void configure(Instance& instance, int program, int32_t blockSize)
     instance.dispatch(effMainsChanged, 0, 1);
 }
 
-void processBlocks(benchmark::State& state, int program)
+// "Dark Ritual" with only some of its stages left on, to see what each
+// stage costs and how the stages overlap when they run together.
+enum class Only { Everything, Saturation, Filter, Compressor, CompressorPhat };
+
+void keepOnly(Instance& instance, Only stages)
+{
+    if (stages == Only::Everything) return;
+    instance.set(Grumwell::kDistOn, stages == Only::Saturation ? 1.0f : 0.0f);
+    instance.set(Grumwell::kFilterOn, stages == Only::Filter ? 1.0f : 0.0f);
+    const bool compressor = stages == Only::Compressor || stages == Only::CompressorPhat;
+    instance.set(Grumwell::kCompOn, compressor ? 1.0f : 0.0f);
+    instance.set(Grumwell::kPhat, stages == Only::CompressorPhat ? 1.0f : 0.0f);
+}
+
+void processBlocks(benchmark::State& state, int program, Only stages = Only::Everything)
 {
     const auto blockSize = static_cast<int32_t>(state.range(0));
     Instance instance;
     configure(instance, program, blockSize);
+    keepOnly(instance, stages);
     std::vector<float> left = benchNoise(static_cast<size_t>(blockSize), 1), right = benchNoise(static_cast<size_t>(blockSize), 2);
     std::vector<float> outLeft(left.size()), outRight(right.size());
     float* inputs[2] = {left.data(), right.data()};
@@ -66,6 +81,12 @@ void BM_PhatBus(benchmark::State& state) { processBlocks(state, 3); }
 void BM_MechBite(benchmark::State& state) { processBlocks(state, 4); }
 void BM_DarkRitual(benchmark::State& state) { processBlocks(state, 5); }
 
+void BM_DarkRitualSaturationOnly(benchmark::State& state) { processBlocks(state, 5, Only::Saturation); }
+void BM_DarkRitualFilterOnly(benchmark::State& state) { processBlocks(state, 5, Only::Filter); }
+void BM_DarkRitualCompressorOnly(benchmark::State& state) { processBlocks(state, 5, Only::Compressor); }
+void BM_DarkRitualCompressorPhatOnly(benchmark::State& state) { processBlocks(state, 5, Only::CompressorPhat); }
+
+// One frame per call is what some hosts do: there the cost of a block is all.
 #define BLOCK_SIZES ->Arg(1)->Arg(32)->Arg(256)->Arg(2048)
 BENCHMARK(BM_AllStagesOff) BLOCK_SIZES;
 BENCHMARK(BM_Clean) BLOCK_SIZES;
@@ -74,6 +95,10 @@ BENCHMARK(BM_DrumCrush) BLOCK_SIZES;
 BENCHMARK(BM_PhatBus) BLOCK_SIZES;
 BENCHMARK(BM_MechBite) BLOCK_SIZES;
 BENCHMARK(BM_DarkRitual) BLOCK_SIZES;
+BENCHMARK(BM_DarkRitualSaturationOnly) BLOCK_SIZES;
+BENCHMARK(BM_DarkRitualFilterOnly) BLOCK_SIZES;
+BENCHMARK(BM_DarkRitualCompressorOnly) BLOCK_SIZES;
+BENCHMARK(BM_DarkRitualCompressorPhatOnly) BLOCK_SIZES;
 
 void BM_SetParameter(benchmark::State& state)
 {

@@ -52,6 +52,26 @@ struct Channels {
         if (outR != nullptr) outR[i] = y[1];
     }
 
+    // The usual case, in which a loop over frames need not test each
+    // output before it writes.
+    bool bothOutputs() const { return outL != nullptr && outR != nullptr; }
+    void writeBoth(int32_t i, Stereo y) const
+    {
+        outL[i] = y[0];
+        outR[i] = y[1];
+    }
+
+#if GRUMWELL_STEREO_SIMD
+    // Two frames, the first one at i.
+    void writePair(int32_t i, StereoPair frames) const
+    {
+        outL[i] = frames[0];
+        outR[i] = frames[1];
+        outL[i + 1] = frames[2];
+        outR[i + 1] = frames[3];
+    }
+#endif
+
     // True when each channel can be run to its end before the other is read:
     // both inputs are there and no output lies on the other channel's input.
     bool separable() const { return inL != nullptr && inR != nullptr && outL != inR && outR != inL; }

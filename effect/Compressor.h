@@ -87,10 +87,27 @@ struct Compressor {
     // and approached in sixteen equal steps, so pow() stays out of most frames.
     float nextGain(float left, float right, State& s) const
     {
+        return s.countdown < 1 ? nextGainKnown<true>(left, right, s) : nextGainKnown<false>(left, right, s);
+    }
+
+    // How many frames from the next one on only step along the ramp.
+    int32_t framesOnRamp(const State& s) const { return std::max(s.countdown, 0); }
+
+    // The same frame for a caller that knows whether it sets a new target:
+    // a loop over the frames on a ramp then holds no call of pow().
+    template <bool newTarget>
+    Stereo processKnown(Stereo x, State& s) const
+    {
+        return nextGainKnown<newTarget>(x[0], x[1], s) * x;
+    }
+
+    template <bool newTarget>
+    float nextGainKnown(float left, float right, State& s) const
+    {
         const float peak = std::max(std::fabs(left), std::fabs(right));
         const float c = peak > s.envelope ? attack : release;
         s.envelope = c * s.envelope + (1.0f - c) * peak;
-        if (s.countdown < 1) {
+        if constexpr (newTarget) {
             // Both frames beside a new target end a ramp.
             if (s.countdown == 0) s.lowest = std::min(s.lowest, s.gain);
             const float level = s.envelope / threshold;

@@ -9,12 +9,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
 // Frames per run through the stages: long enough to amortise each stage's
 // loop set-up, short enough for the run to stay in the first-level cache.
-constexpr int32_t kRunLength = 64;
+constexpr int32_t kRunLength = 256;
+
+// Blocks shorter than this take every frame through the whole chain at once.
+constexpr int32_t kShortBlock = 8;
 
 // Shelf amplitudes 10^(gainDb / 40) of the fixed colouring filters.
 float shelfAmplitude(float gainDb) { return std::pow(10.0f, gainDb / 40.0f); }
@@ -136,63 +140,154 @@ void Grumwell::process(kez::ProcessBlock& block)
     // The smoothers are copied whole: their coefficient is one float.
     Smoother tube = tubeSmoother, mech = mechSmoother, volume = volumeSmoother, mix = mixSmoother;
 
-    // Frames go through the chain a short run at a time, one stage after the
-    // other: each stage's loop then keeps its own state in registers, where
-    // one loop over the whole chain runs out of them. The stages before the
-    // compressor do not depend on it, so the order of the work changes and
-    // the arithmetic does not.
+    // One detector for both channels keeps the stereo image in place; phat
+    // mode blends in a bass-shelved copy of the compressed frame.
+    const auto blendPhat = [&](Stereo x, Stereo compressed, Running<StereoBiquad>& phat) {
+        return phatOn ? phatDry * x + phatBlend * phat.process(compressed) : compressed;
+    };
+    // Volume scales only the wet signal; master off passes the dry input.
+    const auto mixed = [&](Stereo x, Stereo y) {
+        if (!settled) {
+            vol = volume.next(volumeTarget);
+            wetShare = mix.next(mixTarget);
+        }
+        return limitOutput(masterOn ? x + wetShare * (y * vol - x) : x);
+    };
+
+    // A few frames go through the whole chain one at a time: the loops of
+    // the runs below would cost more to set up than their frames do. A frame
+    // is read before it is written, so in-place processing is safe.
+    if (numSamples < kShortBlock) {
+        Running<StereoBiquad> lowShelf(stages.mechLowShelf);
+        Running<StereoBiquad> highShelf(stages.mechHighShelf);
+        Running<StereoLowPassFilter> filter(stages.lowPass);
+        Running<Compressor> comp(stages.compressor);
+        Running<StereoBiquad> phat(stages.phatShelf);
+        for (int32_t i = 0; i < numSamples; ++i) {
+            const Stereo x = io.read(i);
+            Stereo y = settled ? saturate(saturation, x, lowShelf, highShelf)
+                               : saturate(SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)), x,
+                                          lowShelf, highShelf);
+            if (filterActive) y = filter.process(y);
+            if (compActive) y = blendPhat(y, comp.process(y), phat);
+            io.write(i, mixed(x, y));
+        }
+        endBlock(settled, compActive, tube, mech, volume, mix);
+        return;
+    }
+
+    // Longer blocks go through the chain a run at a time. The stages before
+    // the compressor do not depend on it, so the order in which the frames
+    // meet the stages may change and the arithmetic does not.
     for (int32_t start = 0; start < numSamples; start += kRunLength) {
         const int32_t count = std::min(kRunLength, numSamples - start);
-        // Every input of the run is read before any output is written, so
-        // in-place processing is safe.
         Stereo dry[kRunLength];
         Stereo wet[kRunLength];
+        const auto compress = [&](Stereo x, Running<Compressor>& comp, Running<StereoBiquad>& phat, auto newTarget) {
+            return blendPhat(x, comp.stage.template processKnown<newTarget()>(x, comp.state), phat);
+        };
+        const auto output = [&](int32_t j, Stereo x, Stereo y, auto bothOutputs) {
+            if constexpr (bothOutputs())
+                io.writeBoth(start + j, mixed(x, y));
+            else
+                io.write(start + j, mixed(x, y));
+        };
+
+        // One stage after the other: each stage's loop keeps its own state in
+        // registers, where one loop over the whole chain runs out of them.
+        // Every input of the run is read before any output is written, so
+        // in-place processing is safe.
         if constexpr (!kReadWhileSaturating)
             for (int32_t j = 0; j < count; ++j) dry[j] = io.read(start + j);
-
-        // Saturation, then the resonant low-pass. The filter's recursion waits
-        // on its previous sample; sharing a loop with the saturators gives the
-        // processor other work meanwhile. Settled amounts are the same for the
-        // whole run, and a loop that sees them so decides their branches once.
         {
             Running<StereoBiquad> lowShelf(stages.mechLowShelf);
             Running<StereoBiquad> highShelf(stages.mechHighShelf);
             Running<StereoLowPassFilter> filter(stages.lowPass);
-            const auto saturateAndFilter = [&](int32_t j, const SaturationAmounts& frameAmounts) {
+
+            // Saturation, then the resonant low-pass. Settled amounts are the
+            // same for the whole run, and a loop that sees them so decides
+            // their branches once.
+            const auto firstStages = [&](int32_t j, const SaturationAmounts& frameAmounts) {
                 if constexpr (kReadWhileSaturating) dry[j] = io.read(start + j);
                 wet[j] = saturate(frameAmounts, dry[j], lowShelf, highShelf);
                 if (filterActive) wet[j] = filter.process(wet[j]);
             };
             if (settled) {
                 const SaturationAmounts amounts = saturation;
-                for (int32_t j = 0; j < count; ++j) saturateAndFilter(j, amounts);
+                int32_t j = 0;
+#if GRUMWELL_STEREO_SIMD
+                // Two frames at a time through the saturation, which waits on
+                // no earlier frame but in the mech shelves; the filter then
+                // takes them one after the other.
+                for (; j + 1 < count; j += 2) {
+                    if constexpr (kReadWhileSaturating) {
+                        dry[j] = io.read(start + j);
+                        dry[j + 1] = io.read(start + j + 1);
+                    }
+                    const StereoPair saturated = saturate(amounts, pairOf(dry[j], dry[j + 1]), lowShelf, highShelf);
+                    wet[j] = firstOf(saturated);
+                    wet[j + 1] = secondOf(saturated);
+                    if (filterActive) {
+                        wet[j] = filter.process(wet[j]);
+                        wet[j + 1] = filter.process(wet[j + 1]);
+                    }
+                }
+#endif
+                for (; j < count; ++j) firstStages(j, amounts);
             } else {
                 for (int32_t j = 0; j < count; ++j)
-                    saturateAndFilter(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
+                    firstStages(j, SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)));
             }
         }
-
-        // One detector for both channels keeps the stereo image in place;
-        // phat mode blends in a bass-shelved compressed copy.
         if (compActive) {
             Running<Compressor> comp(stages.compressor);
             Running<StereoBiquad> phat(stages.phatShelf);
-            for (int32_t j = 0; j < count; ++j) {
-                const Stereo compressed = comp.process(wet[j]);
-                wet[j] = phatOn ? phatDry * wet[j] + phatBlend * phat.process(compressed) : compressed;
+            // The detector's new target, with its call of pow(), comes on one
+            // frame in sixteen: the frames between run in a loop of their
+            // own, which holds no call and keeps the states in registers.
+            for (int32_t j = 0; j < count;) {
+                const int32_t rampEnd = j + std::min(count - j, comp.stage.framesOnRamp(comp.state));
+                for (; j < rampEnd; ++j) wet[j] = compress(wet[j], comp, phat, std::false_type{});
+                if (j < count) {
+                    wet[j] = compress(wet[j], comp, phat, std::true_type{});
+                    ++j;
+                }
             }
         }
-
-        // Volume scales only the wet signal; master off passes the dry input.
-        for (int32_t j = 0; j < count; ++j) {
-            if (!settled) {
-                vol = volume.next(volumeTarget);
-                wetShare = mix.next(mixTarget);
+        if (io.bothOutputs()) {
+            int32_t j = 0;
+#if GRUMWELL_STEREO_SIMD
+            // Settled volume and mix are the same for every frame: two
+            // frames at a time, each limited alone only when one of them
+            // leaves the usual range.
+            if (settled) {
+                for (; j + 1 < count; j += 2) {
+                    const StereoPair x = pairOf(dry[j], dry[j + 1]);
+                    const StereoPair y = pairOf(wet[j], wet[j + 1]);
+                    const StereoPair out = masterOn ? x + wetShare * (y * vol - x) : x;
+                    if (belowTwo(firstOf(out)) && belowTwo(secondOf(out))) [[likely]] {
+                        io.writePair(start + j, out);
+                    } else {
+                        io.writeBoth(start + j, limitOutput(firstOf(out)));
+                        io.writeBoth(start + j + 1, limitOutput(secondOf(out)));
+                    }
+                }
             }
-            io.write(start + j, limitOutput(masterOn ? dry[j] + wetShare * (wet[j] * vol - dry[j]) : dry[j]));
+#endif
+            for (; j < count; ++j) output(j, dry[j], wet[j], std::true_type{});
+        } else {
+            for (int32_t j = 0; j < count; ++j) output(j, dry[j], wet[j], std::false_type{});
         }
     }
 
+    endBlock(settled, compActive, tube, mech, volume, mix);
+}
+
+// What every processed block leaves behind: the smoothers where they ended,
+// the meter's note that the compressor ran, and stages that are finite.
+inline void Grumwell::endBlock(bool settled, bool compActive, const Smoother& tube, const Smoother& mech,
+                               const Smoother& volume, const Smoother& mix)
+{
     if (!settled) keepSmoothed(tube, mech, volume, mix);
     if (compActive) compressorMetered = true;
     recoverStages();

@@ -68,6 +68,8 @@ private:
     [[gnu::always_inline]] inline bool smoothersHoldStill(bool controlsMoved, bool distOn, const SmoothedTargets& targets);
     [[gnu::always_inline]] inline bool passesThrough(bool settled, bool filterActive, bool compActive) const;
     [[gnu::always_inline]] inline bool smoothersOnTargets(const SmoothedTargets& targets) const;
+    [[gnu::always_inline]] inline void endBlock(bool settled, bool compActive, const Smoother& tube,
+                                                const Smoother& mech, const Smoother& volume, const Smoother& mix);
     [[gnu::always_inline]] inline void keepSmoothed(const Smoother& tube, const Smoother& mech, const Smoother& volume,
                                                     const Smoother& mix);
     // Clears any stage state that is no longer finite. Taken into every

@@ -38,6 +38,23 @@ inline Sample mechClip(Sample v, float u)
     return select(v >= 1.0f, uniform<Sample>(1.0f), select(v <= -1.0f, uniform<Sample>(-1.0f), cubic));
 }
 
+// amount * mechClip(v, amount) for an amount above zero. A clipped v gives
+// exactly +-amount: the amount with v's sign, which one sample of one
+// channel sets on its bits instead of comparing v with each limit.
+template <typename Sample>
+inline Sample scaledMechClip(Sample v, float amount)
+{
+    if constexpr (kSaturateLanesApart && std::is_same_v<Sample, Stereo>)
+        return Stereo{{scaledMechClip(v[0], amount), scaledMechClip(v[1], amount)}};
+    if constexpr (std::is_same_v<Sample, float>) {
+        const uint32_t magnitude = magnitudeBits(v);
+        // NaN stays with the cubic, as in mechClip.
+        if (magnitude >= std::bit_cast<uint32_t>(1.0f) && magnitude <= 0x7f800000u)
+            return std::bit_cast<float>(std::bit_cast<uint32_t>(amount) | (std::bit_cast<uint32_t>(v) & 0x80000000u));
+    }
+    return amount * mechClip(v, amount);
+}
+
 // Everything of the stage that depends only on the frame's smoothed amounts,
 // shared by the left and right channel.
 struct SaturationAmounts {
@@ -83,8 +100,21 @@ struct SaturationAmounts {
     }
 };
 
-// One sample of a channel, or of both side by side. The mech shelves advance
-// only while mech is running.
+// The mech stage's tilt: both shelves in turn, one frame after the other.
+template <typename Sample, typename Shelf>
+inline Sample tilt(Sample x, Shelf& lowShelf, Shelf& highShelf)
+{
+#if GRUMWELL_STEREO_SIMD
+    if constexpr (std::is_same_v<Sample, StereoPair>) {
+        const Stereo first = tilt(firstOf(x), lowShelf, highShelf);
+        return pairOf(first, tilt(secondOf(x), lowShelf, highShelf));
+    } else
+#endif
+        return highShelf.process(lowShelf.process(x));
+}
+
+// One sample of a channel, or of both side by side, or two frames of both.
+// The mech shelves advance only while mech is running.
 template <typename Sample, typename Shelf>
 inline Sample saturate(const SaturationAmounts& s, Sample x, Shelf& mechLowShelf, Shelf& mechHighShelf)
 {
@@ -93,8 +123,8 @@ inline Sample saturate(const SaturationAmounts& s, Sample x, Shelf& mechLowShelf
     if (s.tubeOn) tube = s.tube * (fastTanh(s.tubeDrive * x + s.tubeBias) - s.tubeAtRest);
     Sample mech = uniform<Sample>(0.0f);
     if (s.mechOn) {
-        const Sample tilted = mechHighShelf.process(mechLowShelf.process(x));
-        mech = s.mech * mechClip(s.mechDrive * tilted, s.mech);
+        const Sample tilted = tilt(x, mechLowShelf, mechHighShelf);
+        mech = scaledMechClip(s.mechDrive * tilted, s.mech);
     }
     return (s.dryWeight * x + tube + mech) / s.scale;
 }

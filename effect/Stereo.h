@@ -19,6 +19,21 @@ inline Stereo select(Mask condition, Stereo a, Stereo b)
     return condition ? a : b;
 }
 
+// Two frames of both channels in one value, as the processor's vectors hold
+// four floats: work that waits on no earlier frame is done for two frames at
+// once, lane by lane with exactly the rounding of one frame at a time.
+typedef float StereoPair __attribute__((vector_size(4 * sizeof(float))));
+
+inline StereoPair pairOf(Stereo first, Stereo second) { return __builtin_shufflevector(first, second, 0, 1, 2, 3); }
+inline Stereo firstOf(StereoPair pair) { return __builtin_shufflevector(pair, pair, 0, 1); }
+inline Stereo secondOf(StereoPair pair) { return __builtin_shufflevector(pair, pair, 2, 3); }
+
+template <typename Mask>
+inline StereoPair select(Mask condition, StereoPair a, StereoPair b)
+{
+    return condition ? a : b;
+}
+
 #else
 
 // Without SIMD the compiler would emulate the vector type through memory;
@@ -67,6 +82,10 @@ constexpr Sample uniform(float value)
 {
     if constexpr (std::is_same_v<Sample, float>)
         return value;
+#if GRUMWELL_STEREO_SIMD
+    else if constexpr (std::is_same_v<Sample, StereoPair>)
+        return Sample{value, value, value, value};
+#endif
     else
         return Sample{value, value};
 }

@@ -8,6 +8,10 @@
 #
 #   scripts/armcost.sh [ARCH...]     ARCH: armhf, arm64, native (default: armhf arm64)
 #
+# ARMCOST_STAGES=PROGRAM adds rows for that program with one stage left on at
+# a time (saturation, filter, compressor, compressor with phat mode): beside
+# the whole program's row they show what each stage costs.
+#
 # Each build is the preset's own, with the flags that ship. ARMCOST_LIBRARY
 # counts another library instead of the preset's Grumwell.so (one ARCH only).
 set -euo pipefail
@@ -59,8 +63,12 @@ for arch in "${arches[@]}"; do
   printf '%-18s %10s %10s %16s\n' "instructions/frame" "block 1" "block 256" "own per block"
   printf '%-18s %10s %10s %16s\n' "trivial gain" "$t1" "$t256" "-"
   settings=(off $(run_under "$arch" "$driver" "$library" list | cut -f1))
+  if [[ -n "${ARMCOST_STAGES:-}" ]]; then
+    for stage in saturation filter compressor phat; do settings+=("$ARMCOST_STAGES:$stage"); done
+  fi
   for setting in "${settings[@]}"; do
     name=$(run_under "$arch" "$driver" "$library" "$setting" 256 0)
+    [[ $setting == *:* ]] && name="  ${setting#*:} only"
     c1=$(per_frame "$arch" "$driver" "$library" "$setting" 1)
     c256=$(per_frame "$arch" "$driver" "$library" "$setting" 256)
     own=$(awk -v c1="$c1" -v c256="$c256" -v t1="$t1" -v t256="$t256" 'BEGIN { printf "%.0f", (c1 - c256) - (t1 - t256) }')

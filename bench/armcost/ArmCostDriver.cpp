@@ -8,8 +8,10 @@
 //   grumwell-armcost LIBRARY list
 //
 // SETTING is a factory program number, or "off" for the default program with
-// every stage switched off; the run prints the setting's name. "list" prints
-// the numbers and names of the library's programs.
+// every stage switched off, or PROGRAM:STAGE for the program with only one of
+// its stages left on (saturation, filter, compressor, or phat for the
+// compressor with its phat mode); the run prints the setting's name. "list"
+// prints the numbers and names of the library's programs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,12 +44,44 @@ intptr_t answerAsHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
     return 0;
 }
 
-// The name of the current program, as the host would show it.
-void printProgramName(AEffect* effect)
+// The name of the current program, as the host would show it, and what was
+// changed of it.
+void printProgramName(AEffect* effect, const char* suffix = "")
 {
     char name[64] = {};
     host::dispatch(effect, effGetProgramName, 0, 0, name);
-    std::printf("%s\n", name);
+    std::printf("%s%s\n", name, suffix);
+}
+
+// The switches of the stages, and which of them each STAGE leaves on.
+struct StageOnly {
+    const char* name;
+    bool saturation, filter, compressor, phat;
+};
+constexpr StageOnly kStagesOnly[] = {
+    {"saturation", true, false, false, false},
+    {"filter", false, true, false, false},
+    {"compressor", false, false, true, false},
+    {"phat", false, false, true, true},
+};
+
+void setSwitch(AEffect* effect, int32_t index, bool on)
+{
+    if (index < effect->numParams) effect->setParameter(effect, index, on ? 1.0f : 0.0f);
+}
+
+// Applies PROGRAM:STAGE; false for a stage of no known name.
+bool keepOnlyStage(AEffect* effect, const char* stage)
+{
+    for (const StageOnly& only : kStagesOnly) {
+        if (std::strcmp(stage, only.name) != 0) continue;
+        setSwitch(effect, grumwell::kDistOn, only.saturation);
+        setSwitch(effect, grumwell::kFilterOn, only.filter);
+        setSwitch(effect, grumwell::kCompOn, only.compressor);
+        setSwitch(effect, grumwell::kPhat, only.phat);
+        return true;
+    }
+    return false;
 }
 
 int list(const char* path)
@@ -81,7 +115,13 @@ int run(const char* path, const char* setting, int32_t blockSize, long frames)
         std::printf("every stage off\n");
     } else {
         host::dispatch(effect, effSetProgram, 0, std::atoi(setting));
-        printProgramName(effect);
+        const char* stage = std::strchr(setting, ':');
+        if (stage != nullptr && !keepOnlyStage(effect, stage + 1)) {
+            std::fprintf(stderr, "no stage named %s\n", stage + 1);
+            host::stop(effect);
+            return 2;
+        }
+        printProgramName(effect, stage != nullptr ? ", one stage" : "");
     }
     host::dispatch(effect, effMainsChanged, 0, 1);
 

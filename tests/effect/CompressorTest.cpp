@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "../support/DspReference.h"
@@ -114,6 +117,41 @@ TEST(Compressor, EnvelopeAttacksAndReleasesWithItsOwnCoefficients)
     const float risen = comp.state.envelope;
     comp.nextGain(0.0f, 0.0f);
     EXPECT_NEAR(comp.state.envelope, comp.release * risen, 1e-9f);
+}
+
+// A loop that runs the frames on a ramp apart from those that set a new
+// target must leave every gain and state exactly as frame by frame would,
+// also when metering restarts in the middle of a ramp or on its last frame.
+TEST(Compressor, FramesSplitAtTheirTargetsMatchFrameByFrame)
+{
+    for (const float amount : {0.2f, 0.66f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << "amount " << amount);
+        Compressor framewise = compressorAt(amount);
+        Compressor split = compressorAt(amount);
+        uint32_t noise = 12345u;
+        int32_t frame = 0;
+        for (const int32_t run : {1, 15, 16, 17, 3, 40, 2, 64}) {
+            for (int32_t end = frame + run; frame < end;) {
+                const int32_t onRamp = std::min(end - frame, split.framesOnRamp(split.state));
+                for (int32_t k = 0; k <= onRamp && frame < end; ++k, ++frame) {
+                    noise = noise * 1664525u + 1013904223u;
+                    const float level = (frame / 24) % 2 == 0 ? 0.9f : 0.05f;
+                    const float left = level * (static_cast<float>(noise >> 8) / 8388608.0f - 1.0f);
+                    const Stereo x = {left, -0.5f * left};
+                    const Stereo expected = framewise.process(x);
+                    const Stereo got = k < onRamp ? split.processKnown<false>(x, split.state)
+                                                  : split.processKnown<true>(x, split.state);
+                    ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected)) << "frame " << frame;
+                }
+            }
+            framewise.restartMetering();
+            split.restartMetering();
+            EXPECT_EQ(std::bit_cast<uint32_t>(split.lowestMeteredGain()),
+                      std::bit_cast<uint32_t>(framewise.lowestMeteredGain()));
+            EXPECT_EQ(split.state.countdown, framewise.state.countdown);
+            EXPECT_EQ(std::bit_cast<uint32_t>(split.state.envelope), std::bit_cast<uint32_t>(framewise.state.envelope));
+        }
+    }
 }
 
 TEST(Compressor, ResetRestartsFromUnityGain)

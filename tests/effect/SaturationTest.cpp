@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -40,6 +43,26 @@ TEST(MechClip, CubicInsideHardLimitsOutside)
         {-2.0f, 0.5f, -1.0f},        {0.5f, 1.0f, 0.48125f}, {-0.5f, 0.4f, -0.4925f}, {0.999f, 0.0f, 0.999f},
     };
     for (const Case& c : cases) EXPECT_NEAR(mechClip(c.v, c.u), c.expected, 1e-6f) << c.v << ", " << c.u;
+}
+
+// The shortcut for clipped samples must give the product bit for bit, on
+// both sides of each limit, at the limits, at infinity and for NaN.
+TEST(MechClip, ScaledShortcutIsTheProductExactly)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 0.5f, -0.5f, std::nextafter(1.0f, 0.0f), -std::nextafter(1.0f, 0.0f), 1.0f,
+                            -1.0f, std::nextafter(1.0f, 2.0f), -std::nextafter(1.0f, 2.0f), 14.6f, -14.6f,
+                            std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), infinity, -infinity};
+    for (const float amount : {0.0002f, 0.47f, 1.0f}) {
+        for (const float v : values) {
+            const float expected = amount * mechClip(v, amount);
+            EXPECT_EQ(std::bit_cast<uint32_t>(scaledMechClip(v, amount)), std::bit_cast<uint32_t>(expected))
+                << "v = " << v << ", amount = " << amount;
+        }
+        EXPECT_TRUE(std::isnan(scaledMechClip(nan, amount)));
+        EXPECT_TRUE(std::isnan(scaledMechClip(-nan, amount)));
+    }
 }
 
 struct MechShelves {
