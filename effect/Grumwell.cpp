@@ -158,19 +158,23 @@ void Grumwell::process(kez::ProcessBlock& block)
     // the runs below would cost more to set up than their frames do. A frame
     // is read before it is written, so in-place processing is safe.
     if (numSamples < kShortBlock) {
-        Running<StereoBiquad> lowShelf(stages.mechLowShelf);
-        Running<StereoBiquad> highShelf(stages.mechHighShelf);
-        Running<StereoLowPassFilter> filter(stages.lowPass);
-        Running<Compressor> comp(stages.compressor);
-        Running<StereoBiquad> phat(stages.phatShelf);
-        for (int32_t i = 0; i < numSamples; ++i) {
-            const Stereo x = io.read(i);
-            Stereo y = settled ? saturate(saturation, x, lowShelf, highShelf)
-                               : saturate(SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)), x,
-                                          lowShelf, highShelf);
-            if (filterActive) y = filter.process(y);
-            if (compActive) y = blendPhat(y, comp.process(y), phat);
-            io.write(i, mixed(x, y));
+        // The states go back into the stages as the runs end, before the
+        // block's end looks at them.
+        {
+            Running<StereoBiquad> lowShelf(stages.mechLowShelf);
+            Running<StereoBiquad> highShelf(stages.mechHighShelf);
+            Running<StereoLowPassFilter> filter(stages.lowPass);
+            Running<Compressor> comp(stages.compressor);
+            Running<StereoBiquad> phat(stages.phatShelf);
+            for (int32_t i = 0; i < numSamples; ++i) {
+                const Stereo x = io.read(i);
+                Stereo y = settled ? saturate(saturation, x, lowShelf, highShelf)
+                                   : saturate(SaturationAmounts(distOn, tube.next(tubeTarget), mech.next(mechTarget)),
+                                              x, lowShelf, highShelf);
+                if (filterActive) y = filter.process(y);
+                if (compActive) y = blendPhat(y, comp.process(y), phat);
+                io.write(i, mixed(x, y));
+            }
         }
         endBlock(settled, compActive, tube, mech, volume, mix);
         return;

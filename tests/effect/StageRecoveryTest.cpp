@@ -2,39 +2,50 @@
 // block, whichever stage it is and whether or not the program uses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
 
+#include "BlockHandOff.h"
 #include "Grumwell.h"
 
 namespace {
 
 constexpr int32_t kFrames = 256;
 constexpr int32_t kPrograms = 6;
+// A long block goes through the stages a run at a time, a short one frame
+// by frame through the whole chain: both must leave finite stages.
+constexpr int32_t kBlockLengths[] = {kFrames, 3};
 
-// One block of a 220 Hz tone; `spike` replaces frame 10 on both channels.
-void processBlock(Grumwell& effect, float spike = 0.0f)
+// One block of a 220 Hz tone through the block path, which hands the effect
+// the program's values; `spike` replaces frame 10 (the last of a shorter
+// block) on both channels.
+void processBlock(Grumwell& effect, int32_t frames, float spike = 0.0f)
 {
-    std::vector<float> left(kFrames), right(kFrames);
-    for (int32_t i = 0; i < kFrames; ++i)
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+    for (int32_t i = 0; i < frames; ++i)
         left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] =
             0.35f * std::sin(2.0f * 3.1415927f * 220.0f * static_cast<float>(i) / 44100.0f);
-    if (spike != 0.0f) left[10] = spike, right[10] = -spike;
+    const auto at = static_cast<size_t>(std::min(10, frames - 1));
+    if (spike != 0.0f) left[at] = spike, right[at] = -spike;
     float* channels[2] = {left.data(), right.data()};
     kez::ProcessBlock block;
     block.inputs = channels;
     block.outputs = channels;
-    block.numInputs = block.numOutputs = 2;
-    block.numSamples = kFrames;
-    effect.process(block);
+    block.numSamples = frames;
+    kez::runBlock(effect, block);
 }
 
+// The program prepared and reset by a first block, so that what a test
+// poisons next is not cleared by the reset a program load brings.
 void prepareProgram(Grumwell& effect, int32_t program)
 {
+    effect.setSampleRate(44100.0);
     effect.setProgram(program);
-    effect.prepare(44100.0, kFrames);
+    effect.activate();
+    processBlock(effect, kFrames);
 }
 
 TEST(StageRecovery, EveryPoisonedStageStartsAfreshAtTheEndOfTheBlock)
@@ -49,15 +60,17 @@ TEST(StageRecovery, EveryPoisonedStageStartsAfreshAtTheEndOfTheBlock)
         {"compressor envelope", [&](Grumwell& g) { g.stages.compressor.state.envelope = inf; }},
         {"compressor gain", [&](Grumwell& g) { g.stages.compressor.state.gainStep = nan; }},
     };
-    for (int32_t program = 0; program < kPrograms; ++program) {
-        for (const auto& [stage, poison] : poisons) {
-            SCOPED_TRACE(testing::Message() << "program " << program << ", " << stage);
-            Grumwell effect;
-            prepareProgram(effect, program);
-            poison(effect);
-            ASSERT_FALSE(effect.stages.finite());
-            processBlock(effect);
-            EXPECT_TRUE(effect.stages.finite());
+    for (const int32_t frames : kBlockLengths) {
+        for (int32_t program = 0; program < kPrograms; ++program) {
+            for (const auto& [stage, poison] : poisons) {
+                SCOPED_TRACE(testing::Message() << frames << " frames, program " << program << ", " << stage);
+                Grumwell effect;
+                prepareProgram(effect, program);
+                poison(effect);
+                ASSERT_FALSE(effect.stages.finite());
+                processBlock(effect, frames);
+                EXPECT_TRUE(effect.stages.finite());
+            }
         }
     }
 }
@@ -66,12 +79,14 @@ TEST(StageRecovery, EveryPoisonedStageStartsAfreshAtTheEndOfTheBlock)
 // every stage is finite again.
 TEST(StageRecovery, ALargestFloatSpikeLeavesNoStageNonFinite)
 {
-    for (int32_t program = 0; program < kPrograms; ++program) {
-        SCOPED_TRACE(testing::Message() << "program " << program);
-        Grumwell effect;
-        prepareProgram(effect, program);
-        processBlock(effect, std::numeric_limits<float>::max());
-        EXPECT_TRUE(effect.stages.finite());
+    for (const int32_t frames : kBlockLengths) {
+        for (int32_t program = 0; program < kPrograms; ++program) {
+            SCOPED_TRACE(testing::Message() << frames << " frames, program " << program);
+            Grumwell effect;
+            prepareProgram(effect, program);
+            processBlock(effect, frames, std::numeric_limits<float>::max());
+            EXPECT_TRUE(effect.stages.finite());
+        }
     }
 }
 
