@@ -69,10 +69,10 @@ struct Instance {
     // it goes first: an editor still open at effClose closes with it.
     std::unique_ptr<EditorPort> editor;
     // Whether an open editor shows the meters, which are read after each
-    // block only then; and, on the audio thread alone, whether the blocks
-    // are reading them.
+    // block only then, and whether the next such block starts the readings
+    // afresh instead, as the first after the editor opened does.
     std::atomic<bool> metersShown{false};
-    bool metering = false;
+    std::atomic<bool> meterRestart{false};
 };
 
 // The instance behind a record the host hands back; null for a null record.

@@ -71,16 +71,14 @@ void sendOutgoingMidi(Instance& instance)
 // The meters as an open editor shows them. A reading covers everything
 // since the last one, so the first block after the editor opened only
 // starts the readings afresh: the editor's first reading is of its own time.
-[[gnu::noinline, gnu::cold]] void meterForEditor(Instance& instance, bool shown)
+[[gnu::noinline, gnu::cold]] void meterForEditor(Instance& instance)
 {
     Plugin& plugin = *instance.plugin;
-    if (shown && instance.metering) {
+    if (!instance.meterRestart.exchange(false, std::memory_order_relaxed)) {
         plugin.publishMeters();
         return;
     }
-    if (shown)
-        for (int32_t m = 0; m < plugin.numMeters(); ++m) plugin.takeMeterReading(m);
-    instance.metering = shown;
+    for (int32_t m = 0; m < plugin.numMeters(); ++m) plugin.takeMeterReading(m);
 }
 
 }  // namespace
@@ -104,9 +102,8 @@ void sendOutgoingMidi(Instance& instance)
         readHostTime(reinterpret_cast<const VstTimeInfo*>(answer), block);
 
         runBlock(plugin, block);
-        const bool metersShown = instance->metersShown.load(std::memory_order_relaxed);
-        if (metersShown || instance->metering) [[unlikely]]
-            meterForEditor(*instance, metersShown);
+        if (instance->metersShown.load(std::memory_order_relaxed)) [[unlikely]]
+            meterForEditor(*instance);
 
         if (plugin.facts().sendsMidi && instance->host != nullptr && !plugin.outgoingMidi().empty())
             sendOutgoingMidi(*instance);

@@ -56,7 +56,8 @@ public:
             session.close();
             return 0;
         }
-        instance.metersShown.store(true, std::memory_order_relaxed);
+        instance.meterRestart.store(true, std::memory_order_relaxed);
+        instance.metersShown.store(true, std::memory_order_release);
         return 1;
     }
 

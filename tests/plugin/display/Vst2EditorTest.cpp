@@ -281,19 +281,13 @@ TEST_F(Vst2Editor, TheMeterShowsTheBlocksPlayedWhileOpen)
     twinPlugin->setSampleRate(44100.0);
     twinPlugin->setProgram(2);
     twinPlugin->activate();
-    ASSERT_EQ(dispatch(effEditOpen, 0, 0, parentPointer()), 1);
-    int width = 0, height = 0;
-    ASSERT_TRUE(rect(width, height));
-    const ::Window window = shownWindow(width, height);
-    ASSERT_NE(window, 0u);
 
-    // Both play the same loud blocks; the first after opening only starts
-    // the reading afresh, as the twin's discarded reading does.
-    std::vector<float> left(512), right(512);
-    for (size_t i = 0; i < left.size(); ++i) left[i] = right[i] = std::sin(0.05f * static_cast<float>(i)) * 0.9f;
-    float meter = 0.0f;
-    for (int block = 0; block < 2; ++block) {
-        std::vector<float> l = left, r = right, tl = left, tr = right;
+    // One block of a tone through both, the library and the twin; the
+    // twin's reading of it.
+    const auto play = [&](float amplitude) {
+        std::vector<float> l(512), r(512);
+        for (size_t i = 0; i < l.size(); ++i) l[i] = r[i] = amplitude * std::sin(0.05f * static_cast<float>(i));
+        std::vector<float> tl = l, tr = r;
         float* io[2] = {l.data(), r.data()};
         effect->processReplacing(effect, io, io, 512);
         float* twinIo[2] = {tl.data(), tr.data()};
@@ -302,13 +296,25 @@ TEST_F(Vst2Editor, TheMeterShowsTheBlocksPlayedWhileOpen)
         twinBlock.outputs = twinIo;
         twinBlock.numSamples = 512;
         kez::runBlock(*twinPlugin, twinBlock);
-        const float reading = twinPlugin->meter(0).hold(twinPlugin->takeMeterReading(0));
-        if (block == 1) meter = reading;
-    }
+        return twinPlugin->meter(0).hold(twinPlugin->takeMeterReading(0));
+    };
+    // Loud blocks while no editor is open are no editor's reading.
+    for (int block = 0; block < 3; ++block) play(1.0f);
+    ASSERT_EQ(dispatch(effEditOpen, 0, 0, parentPointer()), 1);
+    int width = 0, height = 0;
+    ASSERT_TRUE(rect(width, height));
+    const ::Window window = shownWindow(width, height);
+    ASSERT_NE(window, 0u);
+
+    // The first block after opening only starts the readings afresh.
+    play(0.9f);
+    idle();
+    EXPECT_EQ(grab(window, width, height), rgb(twin(1, 44100.0, 0.0f)->paint())) << "no reading yet";
+    const float meter = play(0.9f);
     ASSERT_GT(meter, 0.5f) << "the program reduces the gain of this signal";
     idle();
     const std::vector<uint32_t> shown = grab(window, width, height);
-    EXPECT_EQ(shown, rgb(twin(1, 44100.0, meter)->paint()));
+    EXPECT_EQ(shown, rgb(twin(1, 44100.0, meter)->paint())) << "the reading of the block since";
 
     // What a user sees, kept beside the build for the documentation.
     kez::ui::Pixels screenshot;
