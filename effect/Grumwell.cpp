@@ -158,8 +158,9 @@ void Grumwell::process(kez::ProcessBlock& block)
     // the runs below would cost more to set up than their frames do. A frame
     // is read before it is written, so in-place processing is safe.
     if (numSamples < kShortBlock) {
-        // The states go back into the stages as the runs end, before the
-        // block's end looks at them.
+        // The block's end looks at the states as they go back into the
+        // stages, when the runs end.
+        bool stagesFinite;
         {
             Running<StereoBiquad> lowShelf(stages.mechLowShelf);
             Running<StereoBiquad> highShelf(stages.mechHighShelf);
@@ -175,8 +176,9 @@ void Grumwell::process(kez::ProcessBlock& block)
                 if (compActive) y = blendPhat(y, comp.process(y), phat);
                 io.write(i, mixed(x, y));
             }
+            stagesFinite = Stages::sumFinite(lowShelf.state, highShelf.state, phat.state, filter.state, comp.state);
         }
-        endBlock(settled, compActive, tube, mech, volume, mix);
+        endBlock(settled, compActive, tube, mech, volume, mix, stagesFinite);
         return;
     }
 
@@ -284,17 +286,17 @@ void Grumwell::process(kez::ProcessBlock& block)
         }
     }
 
-    endBlock(settled, compActive, tube, mech, volume, mix);
+    endBlock(settled, compActive, tube, mech, volume, mix, stages.sumFinite());
 }
 
 // What every processed block leaves behind: the smoothers where they ended,
 // the meter's note that the compressor ran, and stages that are finite.
 inline void Grumwell::endBlock(bool settled, bool compActive, const Smoother& tube, const Smoother& mech,
-                               const Smoother& volume, const Smoother& mix)
+                               const Smoother& volume, const Smoother& mix, bool stagesFinite)
 {
     if (!settled) keepSmoothed(tube, mech, volume, mix);
     if (compActive) compressorMetered = true;
-    recoverStages();
+    recoverStages(stagesFinite);
 }
 
 float Grumwell::takeMeterReading(int32_t index)
@@ -389,9 +391,11 @@ void Grumwell::readControls()
 // once per block is soon enough, as the output stage already writes 0 for
 // whatever is not finite. The quick look stays in the block; the clearing,
 // which almost never runs, does not.
-inline void Grumwell::recoverStages()
+inline void Grumwell::recoverStages() { recoverStages(stages.sumFinite()); }
+
+inline void Grumwell::recoverStages(bool stagesFinite)
 {
-    if (!stages.sumFinite()) [[unlikely]] clearOverflowedStages();
+    if (!stagesFinite) [[unlikely]] clearOverflowedStages();
 }
 
 void Grumwell::clearOverflowedStages() { stages.recover(); }

@@ -69,12 +69,14 @@ private:
     [[gnu::always_inline]] inline bool passesThrough(bool settled, bool filterActive, bool compActive) const;
     [[gnu::always_inline]] inline bool smoothersOnTargets(const SmoothedTargets& targets) const;
     [[gnu::always_inline]] inline void endBlock(bool settled, bool compActive, const Smoother& tube,
-                                                const Smoother& mech, const Smoother& volume, const Smoother& mix);
+                                                const Smoother& mech, const Smoother& volume, const Smoother& mix,
+                                                bool stagesFinite);
     [[gnu::always_inline]] inline void keepSmoothed(const Smoother& tube, const Smoother& mech, const Smoother& volume,
                                                     const Smoother& mix);
     // Clears any stage state that is no longer finite. Taken into every
     // block: it is one sum unless a stage overflowed.
     [[gnu::always_inline]] inline void recoverStages();
+    [[gnu::always_inline]] inline void recoverStages(bool stagesFinite);
     [[gnu::noinline, gnu::cold]] void clearOverflowedStages();
     bool switchOn(int32_t index) { return blockPlainValue(index) >= 0.5f; }
 };

@@ -45,11 +45,20 @@ public:
     // every block measured some fifteen instructions more on arm64.
     bool sumFinite() const
     {
-        const Stereo filters = mechLowShelf.state.z1 + mechLowShelf.state.z2 + mechHighShelf.state.z1 +
-                               mechHighShelf.state.z2 + phatShelf.state.z1 + phatShelf.state.z2 + lowPass.state.ic1eq +
-                               lowPass.state.ic2eq;
-        return allFinite(filters[0] + filters[1] + compressor.state.envelope + compressor.state.gain +
-                         compressor.state.gainStep);
+        return sumFinite(mechLowShelf.state, mechHighShelf.state, phatShelf.state, lowPass.state, compressor.state);
+    }
+    // The same look at states a block still holds apart from the stages,
+    // in its registers: read back from memory right after they were
+    // written, they would wait for the stores.
+    static bool sumFinite(const StereoBiquad::State& lowShelf, const StereoBiquad::State& highShelf,
+                          const StereoBiquad::State& phat, const StereoLowPassFilter::State& lowPass,
+                          const Compressor::State& compressor)
+    {
+        // Summed as a tree, so that the additions do not wait on each other
+        // in a chain at the end of every block.
+        const Stereo filters = ((lowShelf.z1 + lowShelf.z2) + (highShelf.z1 + highShelf.z2)) +
+                               ((phat.z1 + phat.z2) + (lowPass.ic1eq + lowPass.ic2eq));
+        return allFinite((filters[0] + filters[1]) + ((compressor.envelope + compressor.gain) + compressor.gainStep));
     }
 
     // Starts afresh what is no longer finite: each channel of a filter on its
