@@ -5,7 +5,6 @@
 // is made, mapped and synced, and the timer registered, in set_parent
 // already; some never call set_scale. All of it runs on the host's main
 // thread; no exception reaches the host.
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -24,12 +23,12 @@ constexpr uint32_t kRefreshMs = 30;
 
 }  // namespace
 
-class Gui final : private ui::EditorHost, private ui::EditorValues {
+class Gui final : private ui::EditorHost, private ui::PluginValues {
 public:
     // Makes the editor, so that its size is known from now on. Throws
     // std::bad_alloc.
     explicit Gui(Instance& owner)
-        : instance(owner), session(*owner.plugin, *this),
+        : PluginValues(*owner.plugin), instance(owner), session(*owner.plugin, *this),
           sender(owner.edits, static_cast<size_t>(owner.plugin->numParameters()))
     {
         session.editor();
@@ -67,7 +66,7 @@ public:
     bool show()
     {
         if (!session.isOpen()) return false;
-        session.setMapped(true);
+        session.setVisible(true);
         listen();
         refresh();
         return true;
@@ -76,7 +75,7 @@ public:
     {
         if (!session.isOpen()) return false;
         stopListening();
-        session.setMapped(false);
+        session.setVisible(false);
         return true;
     }
 
@@ -152,22 +151,13 @@ private:
     }
     void performEdit(int32_t index, float normalized) override
     {
-        if (!isControl(index) || std::isnan(normalized)) return;
-        Plugin& plugin = *instance.plugin;
-        plugin.setNormalized(index, std::clamp(normalized, 0.0f, 1.0f));
-        session.noteShown(index, plugin.normalizedValue(index));
-        sender.value(static_cast<size_t>(index), idOf(index), static_cast<double>(plugin.plainValue(index)));
+        if (!session.applyEdit(*instance.plugin, index, normalized)) return;
+        sender.value(static_cast<size_t>(index), idOf(index), static_cast<double>(instance.plugin->plainValue(index)));
     }
     void endEdit(int32_t index) override
     {
         if (isControl(index)) sender.end(static_cast<size_t>(index), idOf(index));
     }
-
-    // EditorValues: the plug-in's own cells. A meter's reading is the value
-    // its read-only parameter reports.
-    float parameterValue(int32_t index) const override { return instance.plugin->normalizedValue(index); }
-    float meterReading(int32_t index) const override { return instance.plugin->meterValue(index); }
-    double sampleRate() const override { return instance.plugin->sampleRate(); }
 
     Instance& instance;
     ui::EditorSession session;

@@ -1,5 +1,6 @@
 #include "EditorSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,12 @@ constexpr float kNothingShown = std::numeric_limits<float>::quiet_NaN();
 bool validIndex(int32_t index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
 
 }  // namespace
+
+float PluginValues::parameterValue(int32_t index) const { return values.normalizedValue(index); }
+
+float PluginValues::meterReading(int32_t index) const { return values.meterValue(index); }
+
+double PluginValues::sampleRate() const { return values.sampleRate(); }
 
 EditorSession::EditorSession(const Plugin& descriptions, EditorHost& edits, int scale)
     : described(descriptions), host(edits), factor(editorScaleFor(scale))
@@ -64,11 +71,6 @@ void EditorSession::setVisible(bool visible)
     if (window != nullptr) window->setVisible(visible);
 }
 
-void EditorSession::setMapped(bool mapped)
-{
-    if (window != nullptr) window->setMapped(mapped);
-}
-
 bool EditorSession::closeRequested() const { return window != nullptr && window->closeRequested(); }
 
 void EditorSession::followEditorSize()
@@ -114,6 +116,14 @@ void EditorSession::showValues(const EditorValues& values)
 void EditorSession::noteShown(int32_t index, float normalized)
 {
     if (core != nullptr && validIndex(index, shownValues.size())) shownValues[static_cast<size_t>(index)] = normalized;
+}
+
+bool EditorSession::applyEdit(Plugin& plugin, int32_t index, float normalized)
+{
+    if (index < 0 || index >= plugin.numParameters() || std::isnan(normalized)) return false;
+    plugin.setNormalized(index, std::clamp(normalized, 0.0f, 1.0f));
+    noteShown(index, plugin.normalizedValue(index));
+    return true;
 }
 
 void EditorSession::pump()

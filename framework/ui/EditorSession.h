@@ -31,6 +31,20 @@ public:
     virtual double sampleRate() const = 0;
 };
 
+// The same read from the instance the editor belongs to, where the glue
+// edits the plug-in itself: its own cells, which any thread may read, and
+// the rate it took.
+class PluginValues : public EditorValues {
+public:
+    explicit PluginValues(const Plugin& plugin) : values(plugin) {}
+    float parameterValue(int32_t index) const override;
+    float meterReading(int32_t index) const override;
+    double sampleRate() const override;
+
+private:
+    const Plugin& values;
+};
+
 class EditorSession {
 public:
     // Opens nothing and makes no editor yet. `descriptions` is read for its
@@ -68,10 +82,9 @@ public:
     // X11 id; -1 and 0 when none is open.
     int fd() const;
     unsigned long windowId() const;
+    // Maps or unmaps the window, for a host that shows and hides its editor
+    // by calls of its own.
     void setVisible(bool visible);
-    // Maps or unmaps the window, a child window too, for a host that shows
-    // and hides its editor by calls of its own.
-    void setMapped(bool mapped);
     // True once the user closed a top-level window with the window manager.
     bool closeRequested() const;
     void followEditorSize();
@@ -88,6 +101,11 @@ public:
     void showValues(const EditorValues& values);
     // The editor made parameter `index` this value itself and shows it.
     void noteShown(int32_t index, float normalized);
+    // The user's edit of parameter `index`, taken by `plugin`, the instance
+    // the editor belongs to, as a host's value is: held to 0..1. False for
+    // a NaN or an index the plug-in lacks. The editor shows what the plug-in
+    // now holds.
+    bool applyEdit(Plugin& plugin, int32_t index, float normalized);
 
     // Takes the window's pending events without blocking and puts on screen
     // whatever changed. Nothing when no window is open.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 
 #include "../ui/EditorSession.h"
@@ -18,10 +17,10 @@ namespace {
 // A side of the rectangle is a 16-bit number.
 int16_t side(int pixels) { return static_cast<int16_t>(std::clamp(pixels, 0, 32767)); }
 
-class Editor final : public EditorPort, private ui::EditorHost, private ui::EditorValues {
+class Editor final : public EditorPort, private ui::EditorHost, private ui::PluginValues {
 public:
     explicit Editor(Instance& owner)
-        : instance(owner), session(*owner.plugin, *this), rate(owner.plugin->sampleRate())
+        : PluginValues(*owner.plugin), instance(owner), session(*owner.plugin, *this), rate(owner.plugin->sampleRate())
     {
     }
 
@@ -113,12 +112,8 @@ private:
     // value the plug-in now holds and does not call setParameter back.
     void performEdit(int32_t index, float normalized) override
     {
-        if (!isParameter(index) || std::isnan(normalized)) return;
-        Plugin& plugin = *instance.plugin;
-        plugin.setNormalized(index, std::clamp(normalized, 0.0f, 1.0f));
-        const float held = plugin.normalizedValue(index);
-        session.noteShown(index, held);
-        callHost(audioMasterAutomate, index, 0, held);
+        if (session.applyEdit(*instance.plugin, index, normalized))
+            callHost(audioMasterAutomate, index, 0, instance.plugin->normalizedValue(index));
     }
 
     void endEdit(int32_t index) override
@@ -126,9 +121,8 @@ private:
         if (isParameter(index)) callHost(audioMasterEndEdit, index, 0, 0.0f);
     }
 
-    // EditorValues: the plug-in's own cells, which any thread may read.
-    float parameterValue(int32_t index) const override { return instance.plugin->normalizedValue(index); }
-    float meterReading(int32_t index) const override { return instance.plugin->meterValue(index); }
+    // The rate as the dispatcher stored it: the plug-in's own may be set on
+    // another thread than the editor's.
     double sampleRate() const override { return rate.load(std::memory_order_relaxed); }
 
     Instance& instance;

@@ -129,22 +129,12 @@ public:
 
     void setVisible(bool visible) override
     {
-        if (!topLevel) return;
         if (visible) {
             closing = false;
             x.XMapWindow(display, id);
         } else {
             x.XUnmapWindow(display, id);
         }
-        x.XSync(display, False);
-    }
-
-    void setMapped(bool mapped) override
-    {
-        if (mapped)
-            x.XMapWindow(display, id);
-        else
-            x.XUnmapWindow(display, id);
         x.XSync(display, False);
     }
 

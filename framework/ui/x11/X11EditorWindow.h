@@ -38,10 +38,8 @@ public:
     virtual void handleEvents() = 0;
     // Follows the editor's size after a change of its scale.
     virtual void followEditorSize() = 0;
-    // Maps or unmaps a top-level window.
+    // Maps or unmaps the window, a child or a top-level one.
     virtual void setVisible(bool visible) = 0;
-    // Maps or unmaps the window, whether a child or top-level.
-    virtual void setMapped(bool mapped) = 0;
     // True once the user closed a top-level window with the window manager.
     virtual bool closeRequested() const = 0;
 };
